@@ -1,0 +1,50 @@
+// Text encodings of a document: GBK (code page 936) or UTF-8. Texts are kept
+// in their own encoding; these helpers decode them for look-up and convert
+// dictionary text (UTF-8) into a document's encoding.
+#ifndef QUORL_ENGINE_CORE_ENCODING_H_
+#define QUORL_ENGINE_CORE_ENCODING_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorl {
+
+enum class Encoding { kGbk, kUtf8 };
+
+// "GBK" or "UTF-8": the names XML declarations and iconv both accept.
+const char* EncodingName(Encoding encoding);
+
+// UTF-8 exactly when the whole text is valid UTF-8 holding at least one
+// multi-byte character; GBK otherwise.
+Encoding DetectEncoding(std::string_view text);
+
+// The encoding fixed by QUORL_ENCODING ("gbk", "utf-8" or "utf8", any case),
+// or nothing when the variable is unset or names no known encoding.
+std::optional<Encoding> EncodingFromEnvironment();
+
+// Marks a byte that starts no valid character of the encoding.
+inline constexpr char32_t kInvalidChar = 0xFFFFFFFFu;
+
+// Decodes the character that starts at text[pos] (pos < text.size()).
+// Returns its length in bytes, at least 1; *cp is its code point, or
+// kInvalidChar for a byte that starts no valid character (length 1 then).
+size_t DecodeChar(std::string_view text, size_t pos, Encoding encoding, char32_t* cp);
+
+// True when every byte of text belongs to a valid character of the encoding.
+bool IsValidText(std::string_view text, Encoding encoding);
+
+void AppendUtf8(char32_t cp, std::string* out);
+
+// The text re-encoded from the given encoding into UTF-8; an undecodable byte
+// becomes U+FFFD.
+std::string ToUtf8(std::string_view text, Encoding encoding);
+
+// UTF-8 text in the given encoding; a character the encoding cannot carry,
+// or an invalid UTF-8 byte, becomes '?'.
+std::string FromUtf8(std::string_view utf8, Encoding encoding);
+
+}  // namespace quorl
+
+#endif  // QUORL_ENGINE_CORE_ENCODING_H_

@@ -1,0 +1,21 @@
+// Semantic roles from a sentence's parse.
+#ifndef QUORL_ENGINE_PASSES_ROLE_LABELER_H_
+#define QUORL_ENGINE_PASSES_ROLE_LABELER_H_
+
+#include <vector>
+
+#include "engine/passes/sentence_view.h"
+
+namespace quorl {
+
+// For each word, the arguments it takes as a predicate (verbs; none for other
+// words). Types: A0, A1, AM-TMP, AM-LOC, AM-NEG, AM-ADV, AM-MNR, as string
+// literals. Spans never overlap, never contain the predicate, and are sorted
+// by first word. parse holds one entry per word; an entry whose head is out
+// of range is treated as having no head, so any parse is safe to pass.
+std::vector<std::vector<Argument>> LabelRoles(const std::vector<TaggedWord>& sentence,
+                                              const std::vector<Dependency>& parse);
+
+}  // namespace quorl
+
+#endif  // QUORL_ENGINE_PASSES_ROLE_LABELER_H_
