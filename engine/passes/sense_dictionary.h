@@ -2,26 +2,50 @@
 #ifndef QUORL_ENGINE_PASSES_SENSE_DICTIONARY_H_
 #define QUORL_ENGINE_PASSES_SENSE_DICTIONARY_H_
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorl {
 
+// One sense of a word: one gloss of one of its dictionary entries.
+//
+// tag: ASCII, the same across loads of the same file and unique among the
+// senses of the word looked up. It is the entry's reading without spaces
+// (every byte outside [A-Za-z0-9:] as '_', case kept), '.', then the
+// 1-based number of the gloss among the glosses of that reading, counted
+// over the word's entries in file order: "Zhong1guo2.1", and "liao3.3" for
+// the first gloss of the second entry of 了 read liao3 when the first has two.
+// gloss: the explanation, UTF-8, byte for byte as between its slashes.
 struct Sense {
-  std::string tag;    // ASCII, stable and unique per sense, e.g. "zhong1guo2.1"
-  std::string gloss;  // the English explanation, UTF-8
+  std::string tag;
+  std::string gloss;
 };
 
 class SenseDictionary {
  public:
   // Reads a CC-CEDICT file (UTF-8). Null when it cannot be read or holds no
-  // entry; *error then says why in one line.
+  // entry; *error (when not null) then says why in one line.
   static std::unique_ptr<SenseDictionary> Load(const std::string& path, std::string* error);
 
-  // The sense chosen for a word (UTF-8) with the given part-of-speech tag, or
-  // null when the dictionary lists none. The result lives as long as the dictionary.
-  const Sense* Choose(std::string_view word, std::string_view pos) const;
+  // The same over the file's contents already in memory.
+  static std::unique_ptr<SenseDictionary> FromText(std::string text, std::string* error);
+
+  // The sense chosen for a word (UTF-8, simplified or traditional) with the
+  // given part-of-speech tag (jieba's set), or nothing when the dictionary
+  // lists no sense of the word.
+  std::optional<Sense> Choose(std::string_view word, std::string_view pos) const;
+
+  // Every sense of the word, entries in file order and then glosses in order;
+  // empty when the dictionary does not list it.
+  std::vector<Sense> Senses(std::string_view word) const;
+
+  // Entries read, and lines that were neither an entry, a comment nor blank.
+  size_t entry_count() const;
+  size_t malformed_lines() const;
 
   ~SenseDictionary();
 
