@@ -1,0 +1,63 @@
+// A fresh stand-in script and a fresh log file for each in-process driver
+// test, and the log's bytes once the test function has written them.
+#ifndef QUORL_TESTS_DRIVER_DRIVER_LOG_FIXTURE_H_
+#define QUORL_TESTS_DRIVER_DRIVER_LOG_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/globals.h"
+#include "tests/driver/file_bytes.h"
+#include "tests/standin/standin.h"
+
+class DriverLogTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kLogFile = "driver_unit_log.txt";
+
+  void SetUp() override { StartCase(); }
+
+  // A fresh script, log and g_text; also between the rows of a table.
+  void StartCase() {
+    standin::Reset();
+    snapshots_.clear();
+    g_text.clear();
+    g_log.close();
+    g_log.clear();
+    g_log.open(kLogFile, std::ios::out | std::ios::trunc);
+    ASSERT_TRUE(g_log.is_open());
+  }
+
+  void TearDown() override {
+    g_log.close();
+    standin::Reset();
+  }
+
+  // Closes g_log (flushing it) and returns everything written to it.
+  std::string TakeLog() {
+    g_log.close();
+    return ReadFileBytes(kLogFile);
+  }
+
+  // The log as it stands at this moment, flushing what is buffered; used
+  // from the stand-in's call hook.
+  static std::string LogSoFar() {
+    g_log.flush();
+    return ReadFileBytes(kLogFile);
+  }
+
+  // Records, for each call named in `calls`, the log as it stood when the
+  // call was made, in the order of the calls.
+  void SnapshotLogAt(std::set<std::string> calls) {
+    standin::script().on_call = [this, calls](const std::string& made) {
+      if (calls.count(made) != 0) snapshots_.emplace_back(made, LogSoFar());
+    };
+  }
+
+  std::vector<std::pair<std::string, std::string>> snapshots_;
+};
+
+#endif  // QUORL_TESTS_DRIVER_DRIVER_LOG_FIXTURE_H_
