@@ -11,8 +11,9 @@ namespace quorl {
 // For each word, the arguments it takes as a predicate (verbs; none for other
 // words). Types: A0, A1, AM-TMP, AM-LOC, AM-NEG, AM-ADV, AM-MNR, as string
 // literals. Spans never overlap, never contain the predicate, and are sorted
-// by first word. parse holds one entry per word; an entry whose head is out
-// of range is treated as having no head, so any parse is safe to pass.
+// by first word. parse should hold one entry per word but is not trusted: a
+// missing entry, or a head out of range or at its own word, counts as no
+// head and one link of every cycle is dropped, so any parse is safe to pass.
 std::vector<std::vector<Argument>> LabelRoles(const std::vector<TaggedWord>& sentence,
                                               const std::vector<Dependency>& parse);
 
