@@ -1,0 +1,94 @@
+// quorl_logcheck's command line: where it reads the log, what it prints
+// where, and its exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/logcheck/log_test_support.h"
+#include "tools/logcheck/logcheck_cli.h"
+
+namespace {
+
+constexpr char kDa[] = "\xB4\xF3";  // 大
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // a part of standard output; "" for none at all
+  const char* err;  // a part of standard error; "" for none at all
+};
+
+// Each row runs the tool in this test's scratch folder, which holds an
+// agreeing test_log.txt, a planted one and a folder.
+TEST(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
+  const std::string agreeing = log_test::ReadFixture("agreeing.log");
+  WriteFile("test_log.txt", agreeing);
+  WriteFile("planted_log.txt", log_test::Plant(agreeing, "OSKEN", "third method", "/a ", "/d "));
+  WriteFile("empty_log.txt", "");
+  std::filesystem::create_directories("a_folder");
+  const std::vector<CliCase> cases = {
+      {"default path", {}, 0, "verdict: all methods agree\n", ""},
+      {"explicit path", {"test_log.txt"}, 0, "verdict: all methods agree\n", ""},
+      {"a difference", {"planted_log.txt"}, 1, "verdict: 1 disagreement\n", ""},
+      {"missing file", {"no_such_log.txt"}, 2, "", "cannot read no_such_log.txt"},
+      {"a folder", {"a_folder"}, 2, "", "cannot read a_folder: it is a folder"},
+      {"not a log", {"empty_log.txt"}, 2, "",
+       "empty_log.txt is not a whole log of test_quorl_dll: the log is empty"},
+      {"two paths", {"test_log.txt", "planted_log.txt"}, 2, "", "usage: quorl_logcheck"},
+      {"help", {"--help"}, 0, "usage: quorl_logcheck", ""},
+  };
+  for (const CliCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
+    if (*row.out == '\0') {
+      EXPECT_EQ(out.str(), "");
+    } else {
+      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
+    }
+    if (*row.err == '\0') {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
+    }
+  }
+}
+
+// The report of one difference: its line first, with the test, the method,
+// the sentence, the item and both items, then the table and the verdict.
+TEST(LogcheckCliTest, ReportsADifferenceOnItsOwnLineThenTheTable) {
+  WriteFile("planted_log.txt", log_test::Plant(log_test::ReadFixture("agreeing.log"), "OSKEN",
+                                               "third method", "/a ", "/d "));
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(logcheck::RunLogcheck({"planted_log.txt"}, out, err), 1);
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 29u);  // the finding, the table's head, 26 rows, the verdict
+  EXPECT_EQ(lines[0], std::string("differs: OSKEN, third method, sentence 1, item 2: \"") + kDa +
+                          "/d\"; second method: \"" + kDa + "/a\"");
+  EXPECT_EQ(lines[1],
+            "test           method             items  agreeing  differing  ambiguous  "
+            "compared with");
+  EXPECT_EQ(lines[2],
+            "SplitSentence  paragraphs             2         2          0          0  first method");
+  EXPECT_EQ(lines[6],
+            "OSKEN          second method         20         -          -          -  (reference)");
+  EXPECT_EQ(lines[7],
+            "OSKEN          third method          20        19          1          0  second method");
+  EXPECT_EQ(lines[28], "verdict: 1 disagreement");
+}
+
+}  // namespace
