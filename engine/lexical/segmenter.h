@@ -1,5 +1,6 @@
 // Word segmentation with part-of-speech tags, on jieba's dictionary and
-// hidden-Markov tables.
+// hidden-Markov tables: the words and tags jieba.posseg.cut gives, as byte
+// ranges of the input in its own encoding.
 #ifndef QUORL_ENGINE_LEXICAL_SEGMENTER_H_
 #define QUORL_ENGINE_LEXICAL_SEGMENTER_H_
 
@@ -23,15 +24,27 @@ struct Token {
 
 class Lexicon {
  public:
+  struct LoadOptions {
+    // Read and keep a compiled copy of the data (beside the data folder, or
+    // under $XDG_CACHE_HOME/quorl, ~/.cache/quorl): loading then takes a few
+    // milliseconds instead of parsing every file.
+    bool use_cache = true;
+  };
+
   // Loads dict.txt, the finalseg and posseg tables from a data folder laid
-  // out as jieba ships them. Null when a file is missing or unreadable;
-  // *error then names the file in one line.
+  // out as jieba ships them. Null when a file is missing, unreadable or
+  // malformed; *error then names the file in one line.
   static std::unique_ptr<Lexicon> Load(const std::string& data_dir, std::string* error);
+  static std::unique_ptr<Lexicon> Load(const std::string& data_dir, std::string* error,
+                                       const LoadOptions& options);
   ~Lexicon();
 
   // Segments and tags the text (one paragraph or sentence, in the given
   // encoding). Tokens cover every byte of the text in order, except
-  // whitespace, which gives no token. Linear in the text.
+  // whitespace (what Python's \s matches), which gives no token; a byte that
+  // starts no valid character is a token of its own, tagged "x". Linear in
+  // the text; texts of 4 GiB and more give no tokens. Safe to call from
+  // several threads at once.
   std::vector<Token> Segment(std::string_view text, Encoding encoding) const;
 
  private:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -16,7 +18,12 @@
 
 class DriverLogTest : public ::testing::Test {
  protected:
-  static constexpr const char* kLogFile = "driver_unit_log.txt";
+  // One log file per process: ctest runs the cases of one executable as
+  // separate processes side by side in the same folder.
+  static const std::string& LogFile() {
+    static const std::string name = "driver_unit_log." + std::to_string(getpid()) + ".txt";
+    return name;
+  }
 
   void SetUp() override { StartCase(); }
 
@@ -27,7 +34,7 @@ class DriverLogTest : public ::testing::Test {
     g_text.clear();
     g_log.close();
     g_log.clear();
-    g_log.open(kLogFile, std::ios::out | std::ios::trunc);
+    g_log.open(LogFile(), std::ios::out | std::ios::trunc);
     ASSERT_TRUE(g_log.is_open());
   }
 
@@ -39,14 +46,14 @@ class DriverLogTest : public ::testing::Test {
   // Closes g_log (flushing it) and returns everything written to it.
   std::string TakeLog() {
     g_log.close();
-    return ReadFileBytes(kLogFile);
+    return ReadFileBytes(LogFile());
   }
 
   // The log as it stands at this moment, flushing what is buffered; used
   // from the stand-in's call hook.
   static std::string LogSoFar() {
     g_log.flush();
-    return ReadFileBytes(kLogFile);
+    return ReadFileBytes(LogFile());
   }
 
   // Records, for each call named in `calls`, the log as it stood when the

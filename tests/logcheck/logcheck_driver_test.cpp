@@ -1,6 +1,7 @@
 // quorl_logcheck on logs that the driver writes under the scripted stand-in:
 // the fixtures are such logs, and a document changed for one way of building
 // in one test shows in exactly the rows that read that document.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,7 +22,8 @@ namespace {
 using logcheck::Verdict;
 using standin::Document;
 
-constexpr char kLogFile[] = "logcheck_driver_log.txt";
+// One log file per process: ctest runs the cases side by side in one folder.
+const std::string kLogFile = "logcheck_driver_log." + std::to_string(getpid()) + ".txt";
 
 // Runs the ten tests in order, the script set for each by prepare(test, script).
 std::string RunDriver(const std::function<void(size_t, standin::Script&)>& prepare) {

@@ -1,0 +1,80 @@
+#include "engine/core/module_list.h"
+
+#include "engine/core/file_io.h"
+
+namespace quorl {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::string QuoteForMessage(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Status ParseModuleList(std::string_view text, std::string_view file_name,
+                       const std::function<bool(std::string_view)>& is_known,
+                       std::vector<ModuleEntry>* modules, std::string* error) {
+  modules->clear();
+  int line_number = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (!IsBlank(line[i])) continue;
+      const std::string_view extra = Trim(line.substr(i));
+      *error = QuoteForMessage(file_name) + ":" + std::to_string(line_number) +
+               ": more than one module on a line: \"" +
+               QuoteForMessage(extra.substr(0, extra.find_first_of(" \t\r\f\v"))) + "\"";
+      modules->clear();
+      return Status::kBadModuleList;
+    }
+    const std::string_view name = line;
+    if (!is_known(name)) {
+      *error = QuoteForMessage(file_name) + ":" + std::to_string(line_number) +
+               ": unknown module \"" + QuoteForMessage(name) + "\"";
+      modules->clear();
+      return Status::kBadModuleList;
+    }
+    modules->push_back(ModuleEntry{std::string(name), line_number});
+  }
+  return Status::kOk;
+}
+
+Status ReadModuleList(const char* path, const std::function<bool(std::string_view)>& is_known,
+                      std::vector<ModuleEntry>* modules, std::string* error) {
+  modules->clear();
+  std::string text;
+  if (ReadWholeFile(path, &text) != Status::kOk) {
+    *error = QuoteForMessage(path) + ": cannot read the module list";
+    return Status::kIoError;
+  }
+  return ParseModuleList(text, path, is_known, modules, error);
+}
+
+}  // namespace quorl

@@ -1,0 +1,56 @@
+// Storage for many byte strings, each named by a 32-bit handle: appending
+// never moves a stored text, so pointers handed out stay valid until Clear.
+#ifndef QUORL_ENGINE_CORE_TEXT_ARENA_H_
+#define QUORL_ENGINE_CORE_TEXT_ARENA_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace quorl {
+
+class TextArena {
+ public:
+  // Copies text (any bytes, zeros included) and adds a terminating zero.
+  // Throws std::length_error when the arena would pass 4 GiB.
+  uint32_t Add(std::string_view text);
+
+  // The stored text, zero-terminated; the handle must come from Add.
+  const char* Data(uint32_t handle) const { return Locate(handle) + sizeof(uint32_t); }
+  std::string_view View(uint32_t handle) const;
+
+  // Makes the next block hold at least this many bytes of texts, so that a
+  // caller who knows the total avoids both block waste and many allocations.
+  void Reserve(size_t bytes);
+
+  // Drops every text; handles and pointers from before become invalid.
+  void Clear();
+
+  size_t allocated_bytes() const { return allocated_; }
+
+ private:
+  // Blocks are laid out in a 32-bit address space cut into slots of
+  // 2^kSlotShift bytes; a block covers whole slots, so the block holding a
+  // handle is one table look-up away.
+  static constexpr int kSlotShift = 12;
+  static constexpr size_t kSlotSize = size_t{1} << kSlotShift;
+  static constexpr size_t kDefaultBlock = size_t{1} << 20;
+
+  const char* Locate(uint32_t handle) const {
+    return slots_[handle >> kSlotShift] + (handle & (kSlotSize - 1));
+  }
+  void NewBlock(size_t min_bytes);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<char*> slots_;  // slot i -> address of byte i << kSlotShift
+  uint64_t end_ = 0;          // next free byte, in the 32-bit address space
+  uint64_t limit_ = 0;        // end of the current block
+  size_t reserve_ = 0;
+  size_t allocated_ = 0;
+};
+
+}  // namespace quorl
+
+#endif  // QUORL_ENGINE_CORE_TEXT_ARENA_H_

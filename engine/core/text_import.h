@@ -1,0 +1,26 @@
+// Documents from plain text: one paragraph per line, no sentences yet.
+#ifndef QUORL_ENGINE_CORE_TEXT_IMPORT_H_
+#define QUORL_ENGINE_CORE_TEXT_IMPORT_H_
+
+#include <optional>
+#include <string_view>
+
+#include "engine/core/document.h"
+#include "engine/core/status.h"
+
+namespace quorl {
+
+// Replaces *out with the document of text. The text ends at its first zero
+// byte (as a zero-terminated string would); a leading UTF-8 byte-order mark
+// is dropped; the encoding is `fixed` if given, else detected. Lines end at
+// LF, CRLF, or a CR that ends the text; the line end is not kept. A line that
+// is empty or holds only blanks (space, tab, CR, form feed, vertical tab,
+// ideographic space) gives no paragraph; every other line is kept byte for byte.
+Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out);
+
+// True when the text holds only the blanks above (or nothing).
+bool IsBlankText(std::string_view text, Encoding encoding);
+
+}  // namespace quorl
+
+#endif  // QUORL_ENGINE_CORE_TEXT_IMPORT_H_

@@ -1,0 +1,346 @@
+// The exported interface: a thin layer over the current document and the
+// pipeline. No exception leaves it; every failure becomes a status, a null
+// text or a count of 0.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/quorl_dll.h"
+#include "engine/core/document.h"
+#include "engine/core/encoding.h"
+#include "engine/core/file_io.h"
+#include "engine/core/status.h"
+#include "engine/core/text_import.h"
+#include "engine/core/xml_store.h"
+#include "engine/pipeline.h"
+
+namespace {
+
+using quorl::Document;
+using quorl::Status;
+
+Document& Current() {
+  static Document document;
+  return document;
+}
+
+Status StatusOfCurrentException() {
+  try {
+    throw;
+  } catch (const std::length_error&) {
+    return Status::kTooLarge;
+  } catch (...) {
+    return Status::kInternal;
+  }
+}
+
+template <typename Body>
+int Guard(Body body) {
+  try {
+    return quorl::ToInt(body());
+  } catch (...) {
+    return quorl::ToInt(StatusOfCurrentException());
+  }
+}
+
+template <typename Body>
+const char* GuardText(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+template <typename Body>
+int GuardCount(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return 0;
+  }
+}
+
+// A document-building call: the current document is replaced by the new one,
+// or left empty when building fails in any way.
+template <typename Build>
+int Replace(Build build) {
+  try {
+    Document fresh;
+    const Status status = build(&fresh);
+    Current() = status == Status::kOk ? std::move(fresh) : Document();
+    return quorl::ToInt(status);
+  } catch (...) {
+    Current().Clear();
+    return quorl::ToInt(StatusOfCurrentException());
+  }
+}
+
+int Sentence(int p, int s) { return Current().SentenceIndex(p, s); }
+int Word(int s, int w) { return Current().WordIndex(s, w); }
+int Word(int p, int s, int w) { return Current().WordIndex(p, s, w); }
+
+int GetSense(KAVRO::SensePair& pair, int w) {
+  return Guard([&] {
+    if (w < 0 || w >= Current().word_count()) return Status::kOutOfRange;
+    const auto sense = Current().Sense(w);
+    if (!sense) return Status::kNotComputed;
+    pair.first = sense->tag;
+    pair.second = sense->explanation;
+    return Status::kOk;
+  });
+}
+
+int GetParsePair(KAVRO::ParsePair& pair, int w) {
+  return Guard([&] {
+    if (w < 0 || w >= Current().word_count()) return Status::kOutOfRange;
+    const auto parse = Current().Parse(w);
+    if (!parse) return Status::kNotComputed;
+    pair.first = parse->head;
+    pair.second = parse->label;
+    return Status::kOk;
+  });
+}
+
+// Fills count elements for the words of sentence s: the word's value while
+// the sentence has words, the empty value after. kBadArgument when count is
+// not the sentence's word count, kOutOfRange for a sentence that does not exist.
+template <typename Out, typename Value>
+int FillSentence(Out* out, int count, int s, Value value) {
+  return Guard([&] {
+    if (count < 0 || (out == nullptr && count > 0)) return Status::kBadArgument;
+    const Document& document = Current();
+    const int words = document.WordCountInSentence(s);
+    const int first = document.FirstWord(s);
+    for (int i = 0; i < count; ++i) out[i] = i < words ? value(first + i) : Out{};
+    if (s < 0 || s >= document.sentence_count()) return Status::kOutOfRange;
+    return count == words ? Status::kOk : Status::kBadArgument;
+  });
+}
+
+int FillArguments(const char** types, KAVRO::ArgSpan* spans, int count, int w) {
+  return Guard([&] {
+    if (count < 0 || ((types == nullptr || spans == nullptr) && count > 0)) {
+      return Status::kBadArgument;
+    }
+    const Document& document = Current();
+    const int arguments = document.ArgumentCount(w);
+    for (int j = 0; j < count; ++j) {
+      const auto argument = document.Argument(w, j);
+      types[j] = argument ? argument->type : nullptr;
+      spans[j] = argument ? KAVRO::ArgSpan{argument->first, argument->last} : KAVRO::ArgSpan{0, 0};
+    }
+    if (w < 0 || w >= document.word_count()) return Status::kOutOfRange;
+    return count == arguments ? Status::kOk : Status::kBadArgument;
+  });
+}
+
+const char* WordText(int w) { return Current().WordText(w); }
+const char* WordPos(int w) { return Current().Pos(w); }
+const char* WordNe(int w) { return Current().Ne(w); }
+const char* WordSenseTag(int w) {
+  const auto sense = Current().Sense(w);
+  return sense ? sense->tag : nullptr;
+}
+const char* WordSenseExplanation(int w) {
+  const auto sense = Current().Sense(w);
+  return sense ? sense->explanation : nullptr;
+}
+KAVRO::ParsePair WordParsePair(int w) {
+  const auto parse = Current().Parse(w);
+  return parse ? KAVRO::ParsePair{parse->head, parse->label} : KAVRO::ParsePair{0, nullptr};
+}
+
+}  // namespace
+
+namespace KAVRO {
+
+int CreateDOMFromTxt(const char* path) {
+  return Replace([&](Document* out) {
+    if (path == nullptr) return Status::kBadArgument;
+    std::string text;
+    if (Status status = quorl::ReadWholeFile(path, &text); status != Status::kOk) return status;
+    return quorl::BuildFromText(text, quorl::EncodingFromEnvironment(), out);
+  });
+}
+
+int CreateDOMFromXml(const char* path) {
+  return Replace([&](Document* out) {
+    if (path == nullptr) return Status::kBadArgument;
+    return quorl::LoadXml(path, out);
+  });
+}
+
+int CreateDOMFromString(const char* text) {
+  return Replace([&](Document* out) {
+    if (text == nullptr) return Status::kBadArgument;
+    return quorl::BuildFromText(text, quorl::EncodingFromEnvironment(), out);
+  });
+}
+
+int SaveDOM(const char* path) {
+  return Guard([&] {
+    if (path == nullptr) return Status::kBadArgument;
+    return quorl::SaveXml(Current(), path);
+  });
+}
+
+int ClearDOM() {
+  return Guard([] {
+    Current().Clear();
+    return Status::kOk;
+  });
+}
+
+int SplitSentence() {
+  return Guard([] { return quorl::RunSplitSentence(Current()); });
+}
+int OSKEN() {
+  return Guard([] { return quorl::RunOsken(Current()); });
+}
+int NER() {
+  return Guard([] { return quorl::RunNer(Current()); });
+}
+int WSD() {
+  return Guard([] { return quorl::RunWsd(Current()); });
+}
+int GParser() {
+  return Guard([] { return quorl::RunParser(Current()); });
+}
+int SRL() {
+  return Guard([] { return quorl::RunSrl(Current()); });
+}
+
+int CountParagraphInDocument() {
+  return GuardCount([] { return Current().paragraph_count(); });
+}
+int CountSentenceInDocument() {
+  return GuardCount([] { return Current().sentence_count(); });
+}
+int CountSentenceInParagraph(int p) {
+  return GuardCount([&] { return Current().SentenceCountInParagraph(p); });
+}
+int CountWordInDocument() {
+  return GuardCount([] { return Current().word_count(); });
+}
+int CountWordInSentence(int s) {
+  return GuardCount([&] { return Current().WordCountInSentence(s); });
+}
+int CountWordInSentence(int p, int s) {
+  return GuardCount([&] { return Current().WordCountInSentence(Sentence(p, s)); });
+}
+int CountPredArgToWord(int w) {
+  return GuardCount([&] { return Current().ArgumentCount(w); });
+}
+int CountPredArgToWord(int s, int w) {
+  return GuardCount([&] { return Current().ArgumentCount(Word(s, w)); });
+}
+int CountPredArgToWord(int p, int s, int w) {
+  return GuardCount([&] { return Current().ArgumentCount(Word(p, s, w)); });
+}
+
+const char* GetParagraph(int p) {
+  return GuardText([&] { return Current().ParagraphText(p); });
+}
+const char* GetSentence(int s) {
+  return GuardText([&] { return Current().SentenceText(s); });
+}
+const char* GetSentence(int p, int s) {
+  return GuardText([&] { return Current().SentenceText(Sentence(p, s)); });
+}
+const char* GetWord(int w) {
+  return GuardText([&] { return WordText(w); });
+}
+const char* GetWord(int s, int w) {
+  return GuardText([&] { return WordText(Word(s, w)); });
+}
+const char* GetWord(int p, int s, int w) {
+  return GuardText([&] { return WordText(Word(p, s, w)); });
+}
+const char* GetPOS(int w) {
+  return GuardText([&] { return WordPos(w); });
+}
+const char* GetPOS(int s, int w) {
+  return GuardText([&] { return WordPos(Word(s, w)); });
+}
+const char* GetPOS(int p, int s, int w) {
+  return GuardText([&] { return WordPos(Word(p, s, w)); });
+}
+const char* GetNE(int w) {
+  return GuardText([&] { return WordNe(w); });
+}
+const char* GetNE(int s, int w) {
+  return GuardText([&] { return WordNe(Word(s, w)); });
+}
+const char* GetNE(int p, int s, int w) {
+  return GuardText([&] { return WordNe(Word(p, s, w)); });
+}
+
+int GetWSD(SensePair& sense, int w) { return GetSense(sense, w); }
+int GetWSD(SensePair& sense, int s, int w) { return GetSense(sense, Word(s, w)); }
+int GetWSD(SensePair& sense, int p, int s, int w) { return GetSense(sense, Word(p, s, w)); }
+int GetParse(ParsePair& parse, int w) { return GetParsePair(parse, w); }
+int GetParse(ParsePair& parse, int s, int w) { return GetParsePair(parse, Word(s, w)); }
+int GetParse(ParsePair& parse, int p, int s, int w) { return GetParsePair(parse, Word(p, s, w)); }
+
+int _GetWordsFromSentence(const char** words, int count, int s) {
+  return FillSentence(words, count, s, WordText);
+}
+int _GetWordsFromSentence(const char** words, int count, int p, int s) {
+  return FillSentence(words, count, Sentence(p, s), WordText);
+}
+int _GetPOSsFromSentence(const char** tags, int count, int s) {
+  return FillSentence(tags, count, s, WordPos);
+}
+int _GetPOSsFromSentence(const char** tags, int count, int p, int s) {
+  return FillSentence(tags, count, Sentence(p, s), WordPos);
+}
+int _GetNEsFromSentence(const char** tags, int count, int s) {
+  return FillSentence(tags, count, s, WordNe);
+}
+int _GetNEsFromSentence(const char** tags, int count, int p, int s) {
+  return FillSentence(tags, count, Sentence(p, s), WordNe);
+}
+int _GetWSDsFromSentence(const char** senses, int count, int s) {
+  return FillSentence(senses, count, s, WordSenseTag);
+}
+int _GetWSDsFromSentence(const char** senses, int count, int p, int s) {
+  return FillSentence(senses, count, Sentence(p, s), WordSenseTag);
+}
+int _GetWSDExplainsFromSentence(const char** explains, int count, int s) {
+  return FillSentence(explains, count, s, WordSenseExplanation);
+}
+int _GetWSDExplainsFromSentence(const char** explains, int count, int p, int s) {
+  return FillSentence(explains, count, Sentence(p, s), WordSenseExplanation);
+}
+int _GetParsesFromSentence(ParsePair* parses, int count, int s) {
+  return FillSentence(parses, count, s, WordParsePair);
+}
+int _GetParsesFromSentence(ParsePair* parses, int count, int p, int s) {
+  return FillSentence(parses, count, Sentence(p, s), WordParsePair);
+}
+int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int w) {
+  return FillArguments(types, spans, count, w);
+}
+int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int s, int w) {
+  return FillArguments(types, spans, count, Word(s, w));
+}
+int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int p, int s, int w) {
+  return FillArguments(types, spans, count, Word(p, s, w));
+}
+
+}  // namespace KAVRO
+
+int main2(const char* input_path, const char* output_path, const char* modules_path) {
+  try {
+    std::string message;
+    const Status status = quorl::RunBatch(input_path, output_path, modules_path,
+                                          quorl::EncodingFromEnvironment(), &message);
+    if (status != Status::kOk) std::fprintf(stderr, "main2: %s\n", message.c_str());
+    return quorl::ToInt(status);
+  } catch (...) {
+    const Status status = StatusOfCurrentException();
+    std::fprintf(stderr, "main2: %s\n", quorl::StatusMessage(status));
+    return quorl::ToInt(status);
+  }
+}

@@ -1,0 +1,458 @@
+#include "engine/lexical/pos_hmm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/encoding.h"
+#include "engine/lexical/binary_io.h"
+
+namespace quorl::lexical {
+namespace {
+
+// jieba's MIN_FLOAT and MIN_INF: the score of an emission and of a
+// transition the tables lack.
+constexpr double kMinFloat = -3.14e100;
+constexpr double kMinInf = -std::numeric_limits<double>::infinity();
+constexpr size_t kMaxStates = 1024;
+
+bool TestBit(const uint64_t* bits, size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
+
+// jieba's MIN_FLOAT unless the sorted states [*cursor, last) hold y; states
+// are asked for in rising order, so each search resumes where the last ended.
+inline double Emission(const uint16_t* states, const double* log_probs, uint32_t* cursor,
+                       uint32_t last, uint16_t y) {
+  const uint16_t* p = std::lower_bound(states + *cursor, states + last, y);
+  *cursor = static_cast<uint32_t>(p - states);
+  return p != states + last && *p == y ? log_probs[*cursor] : kMinFloat;
+}
+
+// Appends the set bits of bits[0..words) in rising order.
+void AppendBits(const uint64_t* bits, size_t words, std::vector<uint16_t>* out) {
+  for (size_t w = 0; w < words; ++w) {
+    for (uint64_t b = bits[w]; b != 0; b &= b - 1) {
+      out->push_back(static_cast<uint16_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(b))));
+    }
+  }
+}
+
+}  // namespace
+
+bool PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
+                   std::string* error) {
+  // Number the states in the order of Python's tuple comparison:
+  // position letter, then tag text.
+  const size_t tag_count = tags.size();
+  std::vector<int32_t> index(4 * tag_count, -1);
+  const auto mark = [&](StateKey key) { index[KeyPosition(key) * tag_count + KeyTag(key)] = 0; };
+  for (const auto& s : tables.start) mark(s.state);
+  for (StateKey k : tables.trans_keys) mark(k);
+  for (const auto& t : tables.trans) mark(t.to);
+  for (StateKey k : tables.emit_keys) mark(k);
+  for (StateKey k : tables.state_pool) mark(k);
+  std::vector<StateKey> keys;
+  for (int p = 0; p < 4; ++p) {
+    for (size_t t = 0; t < tag_count; ++t) {
+      if (index[p * tag_count + t] == 0) keys.push_back(MakeStateKey(p, static_cast<TagId>(t)));
+    }
+  }
+  std::sort(keys.begin(), keys.end(), [&](StateKey a, StateKey b) {
+    if (KeyPosition(a) != KeyPosition(b)) return KeyPosition(a) < KeyPosition(b);
+    return tags.names()[KeyTag(a)] < tags.names()[KeyTag(b)];
+  });
+  if (tables.trans_keys.empty()) {
+    *error = "the posseg transition table is empty";
+    return false;
+  }
+  if (keys.size() > kMaxStates) {
+    *error = "the posseg tables hold more than " + std::to_string(kMaxStates) + " states";
+    return false;
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    index[KeyPosition(keys[i]) * tag_count + KeyTag(keys[i])] = static_cast<int32_t>(i);
+  }
+  const auto state_of = [&](StateKey key) {
+    return static_cast<uint16_t>(index[KeyPosition(key) * tag_count + KeyTag(key)]);
+  };
+
+  PosHmm hmm;
+  const size_t S = keys.size();
+  for (StateKey k : keys) {
+    hmm.position_.push_back(static_cast<uint8_t>(KeyPosition(k)));
+    hmm.tag_.push_back(KeyTag(k));
+  }
+  const size_t W = hmm.Words();
+  hmm.start_.assign(S, kMinFloat);
+  for (const auto& s : tables.start) hmm.start_[state_of(s.state)] = s.log_prob;
+
+  // A repeated outer key replaces the earlier entry, so only each key's last
+  // group counts.
+  std::vector<int64_t> last_group(S, -1);
+  for (size_t g = 0; g < tables.trans_keys.size(); ++g) {
+    last_group[state_of(tables.trans_keys[g])] = static_cast<int64_t>(g);
+  }
+  std::vector<double> trans(S * S, kMinInf);  // [to * S + from]
+  hmm.predecessors_.assign(S * W, 0);
+  hmm.all_states_.assign(W, 0);
+  for (uint16_t y = 0; y < S; ++y) {
+    if (last_group[y] >= 0) hmm.all_states_[y / 64] |= uint64_t{1} << (y % 64);
+  }
+  for (const auto& t : tables.trans) {
+    uint16_t from = state_of(tables.trans_keys[t.group]);
+    if (last_group[from] != static_cast<int64_t>(t.group)) continue;
+    uint16_t to = state_of(t.to);
+    trans[to * S + from] = t.log_prob;
+    hmm.predecessors_[to * W + from / 64] |= uint64_t{1} << (from % 64);
+  }
+  hmm.trans_rank_.assign(S * S, 0);
+  for (size_t to = 0; to < S; ++to) {
+    hmm.trans_begin_.push_back(static_cast<uint32_t>(hmm.trans_value_.size()));
+    for (size_t from = 0; from < S; ++from) {
+      if (!TestBit(hmm.predecessors_.data() + to * W, from)) continue;
+      hmm.trans_rank_[to * S + from] =
+          static_cast<uint16_t>(hmm.trans_value_.size() - hmm.trans_begin_.back());
+      hmm.trans_value_.push_back(trans[to * S + from]);
+    }
+  }
+  hmm.trans_begin_.push_back(static_cast<uint32_t>(hmm.trans_value_.size()));
+
+  // Character states: the last entry of a character wins; an empty tuple
+  // counts as no entry.
+  std::vector<int64_t> char_entry(kHanCount, -1);
+  for (size_t i = 0; i < tables.char_states.size(); ++i) {
+    char32_t ch = tables.char_states[i].ch;
+    if (ch >= kHanFirst && ch <= kHanLast) char_entry[ch - kHanFirst] = static_cast<int64_t>(i);
+  }
+  hmm.char_begin_.push_back(0);
+  std::vector<uint16_t> states;
+  for (uint32_t h = 0; h < kHanCount; ++h) {
+    states.clear();
+    if (char_entry[h] >= 0) {
+      const auto& cs = tables.char_states[char_entry[h]];
+      for (uint32_t i = 0; i < cs.count; ++i) states.push_back(state_of(tables.state_pool[cs.begin + i]));
+      std::sort(states.begin(), states.end());
+      states.erase(std::unique(states.begin(), states.end()), states.end());
+    }
+    hmm.char_state_.insert(hmm.char_state_.end(), states.begin(), states.end());
+    hmm.char_begin_.push_back(static_cast<uint32_t>(hmm.char_state_.size()));
+  }
+
+  // Emissions by character, then state; within an inner dict a repeated
+  // character keeps its last value.
+  std::fill(last_group.begin(), last_group.end(), -1);
+  for (size_t g = 0; g < tables.emit_keys.size(); ++g) {
+    last_group[state_of(tables.emit_keys[g])] = static_cast<int64_t>(g);
+  }
+  struct Item {
+    uint32_t h;
+    uint16_t state;
+    uint32_t order;
+    double log_prob;
+  };
+  std::vector<Item> items;
+  for (size_t i = 0; i < tables.emit.size(); ++i) {
+    const auto& e = tables.emit[i];
+    uint16_t state = state_of(tables.emit_keys[e.group]);
+    if (last_group[state] != static_cast<int64_t>(e.group)) continue;
+    if (e.ch < kHanFirst || e.ch > kHanLast) continue;  // never looked up
+    items.push_back({e.ch - kHanFirst, state, static_cast<uint32_t>(i), e.log_prob});
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.h != b.h) return a.h < b.h;
+    if (a.state != b.state) return a.state < b.state;
+    return a.order < b.order;
+  });
+  hmm.emit_begin_.assign(kHanCount + 1, 0);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + 1 < items.size() && items[i + 1].h == items[i].h && items[i + 1].state == items[i].state) {
+      continue;
+    }
+    hmm.emit_state_.push_back(items[i].state);
+    hmm.emit_log_prob_.push_back(items[i].log_prob);
+    hmm.emit_begin_[items[i].h + 1] = static_cast<uint32_t>(hmm.emit_state_.size());
+  }
+  for (uint32_t h = 1; h <= kHanCount; ++h) {
+    hmm.emit_begin_[h] = std::max(hmm.emit_begin_[h], hmm.emit_begin_[h - 1]);
+  }
+  for (uint32_t h = 0; h < kHanCount; ++h) {
+    uint32_t cursor = hmm.emit_begin_[h];
+    for (uint32_t i = hmm.char_begin_[h]; i < hmm.char_begin_[h + 1]; ++i) {
+      hmm.char_emit_.push_back(Emission(hmm.emit_state_.data(), hmm.emit_log_prob_.data(), &cursor,
+                                        hmm.emit_begin_[h + 1], hmm.char_state_[i]));
+    }
+  }
+  hmm.DeriveSuccessors();
+  *out = std::move(hmm);
+  return true;
+}
+
+void PosHmm::DeriveSuccessors() {
+  const size_t S = position_.size(), W = Words();
+  successors_.assign(S * W, 0);
+  for (size_t to = 0; to < S; ++to) {
+    for (size_t from = 0; from < S; ++from) {
+      if (TestBit(predecessors_.data() + to * W, from)) {
+        successors_[from * W + to / 64] |= uint64_t{1} << (to % 64);
+      }
+    }
+  }
+}
+
+void PosHmm::StatesIn(uint32_t h, const uint64_t* bits, PosHmmScratch* w) const {
+  w->candidates.clear();
+  w->candidate_emit.clear();
+  AppendBits(bits, Words(), &w->candidates);
+  uint32_t cursor = emit_begin_[h];
+  for (uint16_t y : w->candidates) {
+    w->candidate_emit.push_back(
+        Emission(emit_state_.data(), emit_log_prob_.data(), &cursor, emit_begin_[h + 1], y));
+  }
+}
+
+void PosHmm::StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const {
+  if (char_begin_[h] == char_begin_[h + 1]) {
+    if (only == nullptr) {
+      StatesIn(h, all_states_.data(), w);
+      return;
+    }
+    std::vector<uint64_t>& bits = w->prev_bits;  // free by now: reused as scratch
+    for (size_t k = 0; k < Words(); ++k) bits[k] = all_states_[k] & only[k];
+    StatesIn(h, bits.data(), w);
+    return;
+  }
+  const uint32_t first = char_begin_[h], count = char_begin_[h + 1] - first;
+  w->candidates.resize(count);
+  w->candidate_emit.resize(count);
+  uint16_t* states = w->candidates.data();
+  double* emits = w->candidate_emit.data();
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint16_t y = char_state_[first + i];
+    states[kept] = y;
+    emits[kept] = char_emit_[first + i];
+    kept += only == nullptr || TestBit(only, y);
+  }
+  w->candidates.resize(kept);
+  w->candidate_emit.resize(kept);
+}
+
+void PosHmm::FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const {
+  StatesOf(h, nullptr, w);
+  w->step_begin.push_back(static_cast<uint32_t>(w->state.size()));
+  w->score.clear();
+  for (size_t i = 0; i < w->candidates.size(); ++i) {
+    w->score.push_back(start_[w->candidates[i]] + w->candidate_emit[i]);
+    w->state.push_back(w->candidates[i]);
+    w->back.push_back(back);
+  }
+}
+
+void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
+                 std::vector<WordPiece>* out) const {
+  const size_t S = position_.size(), W = Words();
+  w->step_begin.clear();
+  w->state.clear();
+  w->back.clear();
+  w->prev_bits.resize(W);
+  w->prev_score.resize(S);
+  w->prev_index.resize(S);
+  w->expect.resize(W);
+  FirstStep(HanIndex(han[0]), 0, w);
+
+  // The best of a step's states, ties going to the later state as in
+  // Python's max over (score, state) tuples.
+  const auto best_of_step = [](const std::vector<double>& score) {
+    uint16_t best = 0;
+    double best_score = score[0];
+    for (size_t j = 1; j < score.size(); ++j) {
+      if (score[j] >= best_score) {
+        best_score = score[j];
+        best = static_cast<uint16_t>(j);
+      }
+    }
+    return best;
+  };
+
+  for (uint32_t t = 1; t < n; ++t) {
+    const uint32_t h = HanIndex(han[t]);
+    const uint32_t prev_begin = w->step_begin[t - 1];
+    const uint32_t prev_count = static_cast<uint32_t>(w->state.size()) - prev_begin;
+    std::fill(w->expect.begin(), w->expect.end(), 0);
+    bool leads_on = false;
+    for (uint32_t j = 0; j < prev_count; ++j) {
+      const uint16_t y0 = w->state[prev_begin + j];
+      w->prev_score[y0] = w->score[j];
+      w->prev_index[y0] = static_cast<uint16_t>(j);
+      const uint64_t* next = successors_.data() + y0 * W;
+      for (size_t k = 0; k < W; ++k) {
+        w->expect[k] |= next[k];
+        leads_on |= next[k] != 0;
+      }
+    }
+    if (!leads_on) {
+      // No state of the last step leads anywhere (jieba would fail here):
+      // close the path there and start afresh.
+      FirstStep(h, best_of_step(w->score), w);
+      continue;
+    }
+    // The states jieba weighs: the character's own that the last step leads
+    // to, or failing those, every state it leads to.
+    StatesOf(h, w->expect.data(), w);
+    if (w->candidates.empty()) StatesIn(h, w->expect.data(), w);
+    std::fill(w->prev_bits.begin(), w->prev_bits.end(), 0);
+    for (uint32_t j = 0; j < prev_count; ++j) {
+      const uint16_t y0 = w->state[prev_begin + j];
+      w->prev_bits[y0 / 64] |= uint64_t{1} << (y0 % 64);
+    }
+
+    const size_t begin = w->state.size(), count = w->candidates.size();
+    w->step_begin.push_back(static_cast<uint32_t>(begin));
+    w->score.resize(count);
+    w->state.resize(begin + count);
+    w->back.resize(begin + count);
+    const double* prev_score = w->prev_score.data();
+    const uint64_t* prev_bits = w->prev_bits.data();
+    for (size_t c = 0; c < count; ++c) {
+      const uint16_t y = w->candidates[c];
+      const double emit = w->candidate_emit[c];
+      const double* trans = trans_value_.data() + trans_begin_[y];
+      const uint16_t* rank = trans_rank_.data() + y * S;
+      const uint64_t* from = predecessors_.data() + y * W;
+      // jieba takes the max over every state of the last step of
+      // (score + transition) + emission, adding in that order. A state with
+      // no transition to y scores -inf, and some state has a finite one
+      // (y is reachable, transitions are finite), so the max over the
+      // transitions that exist, in rising state order with >= on ties, is
+      // the same pick.
+      double best = kMinInf;
+      size_t best_from = 0;
+      for (size_t k = 0; k < W; ++k) {
+        for (uint64_t bits = from[k] & prev_bits[k]; bits != 0; bits &= bits - 1) {
+          const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+          double v = prev_score[y0] + trans[rank[y0]];
+          v += emit;
+          const bool better = v >= best;  // selects, so that no branch mispredicts
+          best = better ? v : best;
+          best_from = better ? y0 : best_from;
+        }
+      }
+      w->score[c] = best;
+      w->state[begin + c] = y;
+      w->back[begin + c] = w->prev_index[best_from];
+    }
+  }
+
+  // Trace the path back, then cut it where a word ends (E or S).
+  w->path.resize(n);
+  uint32_t k = best_of_step(w->score);
+  for (uint32_t t = n; t-- > 0;) {
+    w->path[t] = w->state[w->step_begin[t] + k];
+    k = w->back[w->step_begin[t] + k];
+  }
+  // A path that breaks the B M* E / S pattern cannot come from jieba's
+  // transitions; if one did, pending characters join the next word rather
+  // than being dropped.
+  uint32_t next = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t position = position_[w->path[i]];
+    if (position == 1 || position == 3) {  // E or S
+      out->push_back({base + next, base + i + 1, tag_[w->path[i]]});
+      next = i + 1;
+    }
+  }
+  if (next < n) out->push_back({base + next, base + n, tag_[w->path[next]]});
+}
+
+void PosHmm::Save(BinaryWriter* out) const {
+  out->PutArray(position_);
+  out->PutArray(tag_);
+  out->PutArray(start_);
+  out->PutArray(predecessors_);
+  out->PutArray(trans_begin_);
+  out->PutArray(trans_rank_);
+  out->PutArray(trans_value_);
+  out->PutArray(all_states_);
+  out->PutArray(char_begin_);
+  out->PutArray(char_state_);
+  out->PutArray(char_emit_);
+  out->PutArray(emit_begin_);
+  out->PutArray(emit_state_);
+  out->PutArray(emit_log_prob_);
+}
+
+bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
+  constexpr size_t kMaxEntries = size_t{1} << 28;
+  bool ok = in->GetArray(&position_, kMaxStates) && in->GetArray(&tag_, kMaxStates) &&
+            in->GetArray(&start_, kMaxStates) && in->GetArray(&predecessors_, kMaxStates * kMaxStates / 64) &&
+            in->GetArray(&trans_begin_, kMaxStates + 1) &&
+            in->GetArray(&trans_rank_, kMaxStates * kMaxStates) &&
+            in->GetArray(&trans_value_, kMaxStates * kMaxStates) &&
+            in->GetArray(&all_states_, kMaxStates / 64) && in->GetArray(&char_begin_, kHanCount + 1) &&
+            in->GetArray(&char_state_, kMaxEntries) &&
+            in->GetArray(&char_emit_, kMaxEntries) && in->GetArray(&emit_begin_, kHanCount + 1) &&
+            in->GetArray(&emit_state_, kMaxEntries) && in->GetArray(&emit_log_prob_, kMaxEntries) &&
+            CheckShape(tag_count);
+  if (!ok) {
+    *this = PosHmm();
+    return false;
+  }
+  DeriveSuccessors();
+  return true;
+}
+
+bool PosHmm::CheckShape(size_t tag_count) const {
+  const size_t S = position_.size(), W = Words();
+  if (S == 0 || tag_.size() != S || start_.size() != S || predecessors_.size() != S * W ||
+      trans_begin_.size() != S + 1 || trans_rank_.size() != S * S || all_states_.size() != W ||
+      char_begin_.size() != kHanCount + 1 || emit_begin_.size() != kHanCount + 1 ||
+      emit_log_prob_.size() != emit_state_.size() || char_emit_.size() != char_state_.size()) {
+    return false;
+  }
+  for (size_t y = 0; y < S; ++y) {
+    if (position_[y] > 3 || tag_[y] >= tag_count || std::isnan(start_[y])) return false;
+  }
+  // Every transition Cut reads is there, and finite, which Cut relies on.
+  if (trans_begin_[0] != 0 || trans_begin_[S] != trans_value_.size()) return false;
+  for (size_t to = 0; to < S; ++to) {
+    if (trans_begin_[to + 1] < trans_begin_[to]) return false;
+    for (size_t from = 0; from < S; ++from) {
+      if (TestBit(predecessors_.data() + to * W, from) &&
+          trans_rank_[to * S + from] >= trans_begin_[to + 1] - trans_begin_[to]) {
+        return false;
+      }
+    }
+  }
+  for (double p : trans_value_) {
+    if (!std::isfinite(p)) return false;
+  }
+  // Bits past the last state would name states that do not exist.
+  const auto clean = [&](const uint64_t* bits) {
+    return S % 64 == 0 || (bits[W - 1] >> (S % 64)) == 0;
+  };
+  bool any_state = false;
+  for (size_t w = 0; w < W; ++w) any_state |= all_states_[w] != 0;
+  if (!any_state || !clean(all_states_.data())) return false;
+  for (size_t y = 0; y < S; ++y) {
+    if (!clean(predecessors_.data() + y * W)) return false;
+  }
+  // Per character, states strictly rising and in range.
+  const auto check_lists = [&](const std::vector<uint32_t>& begin, const std::vector<uint16_t>& list) {
+    if (begin[0] != 0 || begin[kHanCount] != list.size()) return false;
+    for (uint32_t h = 0; h < kHanCount; ++h) {
+      if (begin[h + 1] < begin[h]) return false;
+      for (uint32_t i = begin[h]; i < begin[h + 1]; ++i) {
+        if (list[i] >= S || (i > begin[h] && list[i] <= list[i - 1])) return false;
+      }
+    }
+    return true;
+  };
+  if (!check_lists(char_begin_, char_state_) || !check_lists(emit_begin_, emit_state_)) return false;
+  for (const std::vector<double>* list : {&emit_log_prob_, &char_emit_}) {
+    for (double p : *list) {
+      if (std::isnan(p)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace quorl::lexical

@@ -1,0 +1,97 @@
+// jieba's joint segmentation-and-tagging model (posseg) for runs of Han
+// characters the dictionary does not join: hidden states are (B/M/E/S, tag)
+// pairs, decoded by Viterbi exactly as jieba's posseg.viterbi does, ties
+// included, then cut into words at E and S.
+#ifndef QUORL_ENGINE_LEXICAL_POS_HMM_H_
+#define QUORL_ENGINE_LEXICAL_POS_HMM_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/lexical/char_class.h"
+#include "engine/lexical/hmm_tables.h"
+#include "engine/lexical/tag_set.h"
+#include "engine/lexical/word_piece.h"
+
+namespace quorl::lexical {
+
+class BinaryReader;
+class BinaryWriter;
+
+// Working memory of PosHmm::Cut, kept between calls so that a paragraph
+// allocates only while its runs grow.
+struct PosHmmScratch {
+  std::vector<uint32_t> step_begin;  // per character: where its states start below
+  std::vector<uint16_t> state;       // the states each character may take
+  std::vector<uint16_t> back;        // for each, its best predecessor's index in the step before
+  std::vector<double> score;         // of the current step's states
+  // The previous step by state: a bit set, and each state's score and index.
+  std::vector<uint64_t> prev_bits;
+  std::vector<double> prev_score;
+  std::vector<uint16_t> prev_index;
+  std::vector<uint64_t> expect;  // the states the previous step leads to
+  std::vector<uint16_t> candidates;
+  std::vector<double> candidate_emit;
+  std::vector<uint16_t> path;
+};
+
+class PosHmm {
+ public:
+  // Compiles the tables; states are numbered in the order Python compares
+  // their tuples, which is how jieba breaks ties. False with *error when the
+  // tables hold too many states or none.
+  static bool Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
+                    std::string* error);
+
+  // Cuts han[0..n) (Han symbols, n >= 1) into tagged words, appended to *out
+  // with positions offset by base.
+  void Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* scratch,
+           std::vector<WordPiece>* out) const;
+
+  size_t state_count() const { return position_.size(); }
+
+  void Save(BinaryWriter* out) const;
+  // Restores what Save wrote; false when it is not a consistent model over
+  // tag_count tags.
+  bool Restore(BinaryReader* in, size_t tag_count);
+
+ private:
+  size_t Words() const { return (position_.size() + 63) / 64; }
+  // Fills w->candidates with the states of character h jieba weighs, in
+  // state order, and w->candidate_emit with their emissions: the states
+  // char_state_tab gives h (all of the transition table's for a character
+  // it lacks), kept only where a bit of *only is set unless only is null.
+  void StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const;
+  // The states of *bits, with their emissions of h.
+  void StatesIn(uint32_t h, const uint64_t* bits, PosHmmScratch* w) const;
+  void FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const;
+  bool CheckShape(size_t tag_count) const;
+  void DeriveSuccessors();
+
+  std::vector<uint8_t> position_;   // per state: 0..3 for B E M S
+  std::vector<TagId> tag_;          // per state
+  std::vector<double> start_;       // per state
+  // Transitions, by target state y: a bit set of the states with an entry
+  // to y, and their log-probabilities, in trans_value_ from
+  // trans_begin_[y] on, at the offset trans_rank_[y * S + from]. Compact,
+  // so that the tagger's hottest loop reads from cache.
+  std::vector<uint64_t> predecessors_;
+  std::vector<uint32_t> trans_begin_;
+  std::vector<uint16_t> trans_rank_;
+  std::vector<double> trans_value_;
+  std::vector<uint64_t> all_states_;  // the transition table's keys
+  std::vector<uint64_t> successors_;  // per state, derived from predecessors_
+  // Per Han character (HanIndex): its states, each with its emission, and
+  // all its emissions sorted by state.
+  std::vector<uint32_t> char_begin_;
+  std::vector<uint16_t> char_state_;
+  std::vector<double> char_emit_;
+  std::vector<uint32_t> emit_begin_;
+  std::vector<uint16_t> emit_state_;
+  std::vector<double> emit_log_prob_;
+};
+
+}  // namespace quorl::lexical
+
+#endif  // QUORL_ENGINE_LEXICAL_POS_HMM_H_
