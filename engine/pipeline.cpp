@@ -8,6 +8,7 @@
 #include "engine/core/sentence_splitter.h"
 #include "engine/core/text_import.h"
 #include "engine/core/xml_store.h"
+#include "engine/shared_data.h"
 
 namespace quorl {
 
@@ -18,10 +19,14 @@ struct PassEntry {
   Status (*run)(Document&);
 };
 
-// The passes a module list may name. A pass joins this table once it is
-// built into the library; until then its name is rejected as unknown.
+// The passes a module list may name, as the interface names them.
 constexpr PassEntry kBuiltPasses[] = {
     {"SplitSentence", &RunSplitSentence},
+    {"OSKEN", &RunOsken},
+    {"NER", &RunNer},
+    {"WSD", &RunWsd},
+    {"GParser", &RunParser},
+    {"SRL", &RunSrl},
 };
 
 const PassEntry* FindPass(std::string_view name) {
@@ -42,12 +47,6 @@ Status RunSplitSentence(Document& document) {
     throw;
   }
 }
-
-Status RunOsken(Document&) { return Status::kPassUnavailable; }
-Status RunNer(Document&) { return Status::kPassUnavailable; }
-Status RunWsd(Document&) { return Status::kPassUnavailable; }
-Status RunParser(Document&) { return Status::kPassUnavailable; }
-Status RunSrl(Document&) { return Status::kPassUnavailable; }
 
 bool IsKnownPass(std::string_view name) { return FindPass(name) != nullptr; }
 
@@ -84,6 +83,9 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
     if (status != Status::kOk) {
       *message = QuoteForMessage(modules_path) + ":" + std::to_string(module.line) + ": module \"" +
                  module.name + "\" failed: " + StatusMessage(status);
+      if (status == Status::kPassUnavailable && !DataLoadErrors().empty()) {
+        *message += " (" + DataLoadErrors() + ")";
+      }
       return status;
     }
   }

@@ -16,9 +16,9 @@ namespace quorl {
 // Splits every paragraph into sentences (dropping the old ones and their words).
 Status RunSplitSentence(Document& document);
 
-// The passes after sentence splitting. Each brings the analysis it needs
-// first; until they are built into this library they return
-// kPassUnavailable and leave the document as it was.
+// The passes after sentence splitting, one file each. Each brings the
+// analysis it needs first; one whose data is missing returns
+// kPassUnavailable and leaves the document as it was.
 Status RunOsken(Document& document);
 Status RunNer(Document& document);
 Status RunWsd(Document& document);

@@ -1,0 +1,66 @@
+#include "engine/pass_support.h"
+
+#include "engine/pipeline.h"
+
+namespace quorl {
+
+Status EnsureSentences(Document& document) {
+  if (document.sentence_count() > 0 || document.paragraph_count() == 0) return Status::kOk;
+  return RunSplitSentence(document);
+}
+
+Status EnsureWords(Document& document) {
+  if (Status status = EnsureSentences(document); status != Status::kOk) return status;
+  if (document.word_count() > 0 || document.sentence_count() == 0) return Status::kOk;
+  return RunOsken(document);
+}
+
+Status EnsureParse(Document& document) {
+  if (Status status = EnsureWords(document); status != Status::kOk) return status;
+  for (int w = 0; w < document.word_count(); ++w) {
+    if (!document.Parse(w)) return RunParser(document);
+  }
+  return Status::kOk;
+}
+
+void SentenceWords::Load(const Document& document, int sentence, bool with_parse) {
+  const int count = document.WordCountInSentence(sentence);
+  first_word_ = count > 0 ? document.FirstWord(sentence) : 0;
+  words_.clear();
+  parse_.clear();
+  const bool convert = document.encoding() != Encoding::kUtf8;
+  // Every copy is made before any view of it, since growing the vector of
+  // copies may move short strings held inside it.
+  if (convert) {
+    converted_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      converted_[i] = ToUtf8(document.WordView(first_word_ + i), document.encoding());
+    }
+  }
+  words_.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int w = first_word_ + i;
+    const char* pos = document.Pos(w);
+    words_.push_back({convert ? std::string_view(converted_[i]) : document.WordView(w),
+                      pos == nullptr ? std::string_view() : std::string_view(pos)});
+  }
+  if (!with_parse) return;
+  parse_.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::optional<WordParse> parse = document.Parse(first_word_ + i);
+    if (parse && parse->label != nullptr) {
+      parse_.push_back({parse->head, parse->label});
+    } else {
+      parse_.push_back({parse ? parse->head : -1, std::string_view()});
+    }
+  }
+}
+
+uint32_t StableTextIds::Get(const char* text) {
+  if (text == nullptr) return 0;
+  auto [it, added] = ids_.try_emplace(text, 0);
+  if (added) it->second = document_.Intern(std::string_view(text));
+  return it->second;
+}
+
+}  // namespace quorl

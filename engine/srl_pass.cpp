@@ -1,0 +1,33 @@
+// SRL: the arguments of every predicate, read from the parse.
+#include <vector>
+
+#include "engine/pass_support.h"
+#include "engine/passes/role_labeler.h"
+#include "engine/pipeline.h"
+
+namespace quorl {
+
+Status RunSrl(Document& document) {
+  if (Status status = EnsureParse(document); status != Status::kOk) return status;
+  document.ClearResult(WordResult::kArguments);
+  SentenceWords sentence;
+  std::vector<ArgumentValue> values;
+  for (int s = 0; s < document.sentence_count(); ++s) {
+    sentence.Load(document, s, /*with_parse=*/true);
+    const std::vector<std::vector<Argument>> roles = LabelRoles(sentence.words(), sentence.parse());
+    for (size_t i = 0; i < roles.size(); ++i) {
+      if (roles[i].empty()) continue;
+      values.clear();
+      for (const Argument& argument : roles[i]) {
+        values.push_back({argument.type, argument.first, argument.last});
+      }
+      if (Status status = document.SetArguments(sentence.first_word() + static_cast<int>(i), values);
+          status != Status::kOk) {
+        return status;
+      }
+    }
+  }
+  return Status::kOk;
+}
+
+}  // namespace quorl
