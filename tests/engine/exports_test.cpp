@@ -366,20 +366,9 @@ TEST_F(ExportsTest, SaveThatCannotWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadFile("old.xml"), "old");
 }
 
-// The passes not built yet say so and change nothing; values they would
-// fill are reported as not computed.
-TEST_F(ExportsTest, PassesNotBuiltChangeNothing) {
-  ASSERT_EQ(KAVRO::CreateDOMFromString("a. b."), 0);
-  ASSERT_EQ(KAVRO::SplitSentence(), 0);
-  const std::string before = Outline();
-  EXPECT_NE(KAVRO::OSKEN(), 0);
-  EXPECT_NE(KAVRO::NER(), 0);
-  EXPECT_NE(KAVRO::WSD(), 0);
-  EXPECT_NE(KAVRO::GParser(), 0);
-  EXPECT_NE(KAVRO::SRL(), 0);
-  EXPECT_EQ(Outline(), before);
-  EXPECT_EQ(KAVRO::CountWordInDocument(), 0);
-
+// Values no pass has filled are reported as not computed, and the caller's
+// record is left as it was.
+TEST_F(ExportsTest, ValuesNotComputedLeaveTheRecord) {
   quorl::Document document = quorl::testing::MakeDocument(quorl::Encoding::kGbk, {{{"a"}}});
   document.ClearResult(quorl::WordResult::kSense);
   document.ClearResult(quorl::WordResult::kParse);

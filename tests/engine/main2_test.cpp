@@ -78,8 +78,8 @@ TEST_F(Main2Test, BadRunsWriteNoOutput) {
   const Case cases[] = {
       {"unknown module", "SplitSentence\n\nFOO\n", "test.txt", "out.xml", "modules.conf",
        "main2: modules.conf:3: unknown module \"FOO\"\n"},
-      {"pass not built yet", "SplitSentence\nOSKEN\n", "test.txt", "out.xml", "modules.conf",
-       "main2: modules.conf:2: unknown module \"OSKEN\"\n"},
+      {"names are case-sensitive", "SplitSentence\nosken\n", "test.txt", "out.xml", "modules.conf",
+       "main2: modules.conf:2: unknown module \"osken\"\n"},
       {"two names on a line", "SplitSentence NER\n", "test.txt", "out.xml", "modules.conf",
        "main2: modules.conf:1: more than one module on a line: \"NER\"\n"},
       {"unreadable list", nullptr, "test.txt", "out.xml", "missing.conf",
