@@ -7,7 +7,12 @@ class Cutter {
  public:
   Cutter(const LexiconModel& model, const Symbol* block, uint32_t base, BlockScratch* scratch,
          std::vector<WordPiece>* out)
-      : model_(model), dict_(model.dict), block_(block), base_(base), scratch_(scratch), out_(out) {}
+      : model_(model),
+        dict_(model.dict),
+        block_(block),
+        base_(base),
+        scratch_(scratch),
+        out_(out) {}
 
   void Cut(uint32_t n) {
     BestRoute(dict_, block_, n, &scratch_->route);
@@ -62,21 +67,25 @@ class Cutter {
         i = j;
         continue;
       }
-      const auto han = [&](uint32_t k) { return IsHanSymbol(block_[k]); };
-      const auto kind = [&](uint32_t k) { return AsciiKindOf(block_[k]); };  // k not Han
+      // Whether block_[k] is a non-Han character of kind a or b.
+      const auto continues = [&](uint32_t k, AsciiKind a, AsciiKind b) {
+        if (IsHanSymbol(block_[k])) return false;
+        AsciiKind kind = AsciiKindOf(block_[k]);
+        return kind == a || kind == b;
+      };
       TagId tag;
-      switch (kind(i)) {
+      switch (AsciiKindOf(block_[i])) {
         case AsciiKind::kDigit:
         case AsciiKind::kDot:
-          while (j < end && !han(j) && (kind(j) == AsciiKind::kDigit || kind(j) == AsciiKind::kDot)) ++j;
+          while (j < end && continues(j, AsciiKind::kDigit, AsciiKind::kDot)) ++j;
           tag = model_.m_tag;
           break;
         case AsciiKind::kLetter:
-          while (j < end && !han(j) && (kind(j) == AsciiKind::kLetter || kind(j) == AsciiKind::kDigit)) ++j;
+          while (j < end && continues(j, AsciiKind::kLetter, AsciiKind::kDigit)) ++j;
           tag = model_.eng_tag;
           break;
         default:
-          while (j < end && !han(j) && kind(j) == AsciiKind::kMark) ++j;
+          while (j < end && continues(j, AsciiKind::kMark, AsciiKind::kMark)) ++j;
           tag = model_.x_tag;
           break;
       }

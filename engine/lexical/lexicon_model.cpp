@@ -26,7 +26,8 @@ bool LexiconModel::Compile(const std::string& data_dir, LexiconModel* out, std::
     return ReadWholeFile(*path, &text, error);
   };
   std::string path;
-  if (!read(kDictFile, &path) || !PrefixDictionary::Read(text, path, &model.tags, &model.dict, error)) {
+  if (!read(kDictFile, &path) ||
+      !PrefixDictionary::Read(text, path, &model.tags, &model.dict, error)) {
     return false;
   }
   const std::pair<DataFile, FinalsegTable> finalseg[] = {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/encoding.h"
 #include "engine/lexical/binary_io.h"
 
 namespace quorl::lexical {
@@ -129,7 +128,9 @@ bool PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
     states.clear();
     if (char_entry[h] >= 0) {
       const auto& cs = tables.char_states[char_entry[h]];
-      for (uint32_t i = 0; i < cs.count; ++i) states.push_back(state_of(tables.state_pool[cs.begin + i]));
+      for (uint32_t i = 0; i < cs.count; ++i) {
+        states.push_back(state_of(tables.state_pool[cs.begin + i]));
+      }
       std::sort(states.begin(), states.end());
       states.erase(std::unique(states.begin(), states.end()), states.end());
     }
@@ -164,9 +165,9 @@ bool PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
   });
   hmm.emit_begin_.assign(kHanCount + 1, 0);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i + 1 < items.size() && items[i + 1].h == items[i].h && items[i + 1].state == items[i].state) {
-      continue;
-    }
+    const bool repeated = i + 1 < items.size() && items[i + 1].h == items[i].h &&
+                          items[i + 1].state == items[i].state;
+    if (repeated) continue;
     hmm.emit_state_.push_back(items[i].state);
     hmm.emit_log_prob_.push_back(items[i].log_prob);
     hmm.emit_begin_[items[i].h + 1] = static_cast<uint32_t>(hmm.emit_state_.size());
@@ -383,12 +384,13 @@ void PosHmm::Save(BinaryWriter* out) const {
 bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
   constexpr size_t kMaxEntries = size_t{1} << 28;
   bool ok = in->GetArray(&position_, kMaxStates) && in->GetArray(&tag_, kMaxStates) &&
-            in->GetArray(&start_, kMaxStates) && in->GetArray(&predecessors_, kMaxStates * kMaxStates / 64) &&
+            in->GetArray(&start_, kMaxStates) &&
+            in->GetArray(&predecessors_, kMaxStates * kMaxStates / 64) &&
             in->GetArray(&trans_begin_, kMaxStates + 1) &&
             in->GetArray(&trans_rank_, kMaxStates * kMaxStates) &&
             in->GetArray(&trans_value_, kMaxStates * kMaxStates) &&
-            in->GetArray(&all_states_, kMaxStates / 64) && in->GetArray(&char_begin_, kHanCount + 1) &&
-            in->GetArray(&char_state_, kMaxEntries) &&
+            in->GetArray(&all_states_, kMaxStates / 64) &&
+            in->GetArray(&char_begin_, kHanCount + 1) && in->GetArray(&char_state_, kMaxEntries) &&
             in->GetArray(&char_emit_, kMaxEntries) && in->GetArray(&emit_begin_, kHanCount + 1) &&
             in->GetArray(&emit_state_, kMaxEntries) && in->GetArray(&emit_log_prob_, kMaxEntries) &&
             CheckShape(tag_count);
@@ -414,7 +416,9 @@ bool PosHmm::CheckShape(size_t tag_count) const {
   // Every transition Cut reads is there, and finite, which Cut relies on.
   if (trans_begin_[0] != 0 || trans_begin_[S] != trans_value_.size()) return false;
   for (size_t to = 0; to < S; ++to) {
-    if (trans_begin_[to + 1] < trans_begin_[to]) return false;
+    if (trans_begin_[to + 1] < trans_begin_[to] || trans_begin_[to + 1] > trans_value_.size()) {
+      return false;
+    }
     for (size_t from = 0; from < S; ++from) {
       if (TestBit(predecessors_.data() + to * W, from) &&
           trans_rank_[to * S + from] >= trans_begin_[to + 1] - trans_begin_[to]) {
@@ -436,17 +440,20 @@ bool PosHmm::CheckShape(size_t tag_count) const {
     if (!clean(predecessors_.data() + y * W)) return false;
   }
   // Per character, states strictly rising and in range.
-  const auto check_lists = [&](const std::vector<uint32_t>& begin, const std::vector<uint16_t>& list) {
+  const auto check_lists = [&](const std::vector<uint32_t>& begin,
+                               const std::vector<uint16_t>& list) {
     if (begin[0] != 0 || begin[kHanCount] != list.size()) return false;
     for (uint32_t h = 0; h < kHanCount; ++h) {
-      if (begin[h + 1] < begin[h]) return false;
+      if (begin[h + 1] < begin[h] || begin[h + 1] > list.size()) return false;
       for (uint32_t i = begin[h]; i < begin[h + 1]; ++i) {
         if (list[i] >= S || (i > begin[h] && list[i] <= list[i - 1])) return false;
       }
     }
     return true;
   };
-  if (!check_lists(char_begin_, char_state_) || !check_lists(emit_begin_, emit_state_)) return false;
+  if (!check_lists(char_begin_, char_state_) || !check_lists(emit_begin_, emit_state_)) {
+    return false;
+  }
   for (const std::vector<double>* list : {&emit_log_prob_, &char_emit_}) {
     for (double p : *list) {
       if (std::isnan(p)) return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/encoding.h"
+
 namespace quorl::lexical {
 namespace {
 
@@ -15,34 +17,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Appends the code point of the UTF-8 sequence at text[*pos], or returns false.
-bool AppendUtf8Char(std::string_view text, size_t* pos, std::u32string* out) {
-  unsigned char b0 = static_cast<unsigned char>(text[*pos]);
-  size_t length;
-  char32_t cp, min;
-  if (b0 < 0x80) {
-    length = 1, cp = b0, min = 0;
-  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (*pos + length > text.size()) return false;
-  for (size_t i = 1; i < length; ++i) {
-    unsigned char b = static_cast<unsigned char>(text[*pos + i]);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = cp << 6 | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  out->push_back(cp);
-  *pos += length;
-  return true;
 }
 
 }  // namespace
@@ -131,9 +105,10 @@ bool PythonTableReader::ReadEscape(std::u32string* out) {
     default:
       if (c >= '0' && c <= '7') {
         char32_t value = c - '0';
-        for (int i = 0; i < 2 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '7'; ++i) {
-          value = value * 8 + (text_[pos_++] - '0');
-        }
+        const auto octal = [&] {
+          return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '7';
+        };
+        for (int i = 0; i < 2 && octal(); ++i) value = value * 8 + (text_[pos_++] - '0');
         out->push_back(value);
         return true;
       }
@@ -170,8 +145,12 @@ bool PythonTableReader::ReadString(std::u32string* out) {
     if (c == '\\') {
       ++pos_;
       if (!ReadEscape(out)) return false;
-    } else if (!AppendUtf8Char(text_, &pos_, out)) {
-      return Fail("invalid UTF-8 in a string");
+    } else {
+      char32_t cp;
+      size_t length = DecodeChar(text_, pos_, Encoding::kUtf8, &cp);
+      if (cp == kInvalidChar) return Fail("invalid UTF-8 in a string");
+      out->push_back(cp);
+      pos_ += length;
     }
   }
 }

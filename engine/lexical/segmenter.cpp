@@ -108,7 +108,8 @@ std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) co
   }
   tokens.reserve(pieces.size());
   for (const lexical::WordPiece& p : pieces) {
-    tokens.push_back({offsets[p.begin], offsets[p.end] - offsets[p.begin], impl_->tag_names[p.tag]});
+    tokens.push_back(
+        {offsets[p.begin], offsets[p.end] - offsets[p.begin], impl_->tag_names[p.tag]});
   }
   return tokens;
 }

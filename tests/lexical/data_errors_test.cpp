@@ -1,0 +1,140 @@
+// A data folder with a missing, unreadable or malformed file gives no
+// lexicon and a one-line error naming the file; nothing crashes, and a
+// compiled copy never hides the fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/lexical/segmenter.h"
+#include "tests/lexical/lexical_test_util.h"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CopyFixtureData;
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr const char* kFiles[] = {
+    "dict.txt",
+    "finalseg/prob_start.py",
+    "finalseg/prob_trans.py",
+    "finalseg/prob_emit.py",
+    "posseg/prob_start.py",
+    "posseg/prob_trans.py",
+    "posseg/prob_emit.py",
+    "posseg/char_state_tab.py",
+};
+
+// Loads dir, expecting failure with a one-line error that names file.
+void ExpectFailure(const std::string& dir, const std::string& file, bool use_cache = false) {
+  std::string error;
+  Lexicon::LoadOptions options;
+  options.use_cache = use_cache;
+  EXPECT_EQ(Lexicon::Load(dir, &error, options), nullptr);
+  EXPECT_NE(error.find(dir + "/" + file), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(DataErrorsTest, AMissingFileIsNamed) {
+  for (const char* file : kFiles) {
+    SCOPED_TRACE(file);
+    std::string dir = CopyFixtureData("missing");
+    ASSERT_NE(Lexicon::Load(dir, nullptr), nullptr);  // leaves a compiled copy beside the data
+    fs::remove(dir + "/" + file);
+    ExpectFailure(dir, file, /*use_cache=*/true);
+    EXPECT_NE(ReadFile(dir + "/quorl_lexicon.cache"), "");
+  }
+  std::string error;
+  EXPECT_EQ(Lexicon::Load("no/such/folder", &error), nullptr);
+  EXPECT_EQ(error, "cannot read no/such/folder/dict.txt: No such file or directory");
+}
+
+TEST(DataErrorsTest, AFolderInPlaceOfAFileIsNamed) {
+  std::string dir = CopyFixtureData("folder");
+  fs::remove(dir + "/posseg/prob_emit.py");
+  fs::create_directory(dir + "/posseg/prob_emit.py");
+  ExpectFailure(dir, "posseg/prob_emit.py");
+}
+
+TEST(DataErrorsTest, AMalformedFileIsNamedWithItsLine) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* content;
+    const char* error_tail;
+  };
+  const Case kCases[] = {
+      {"dictionary line", "dict.txt", "北京 6 ns\n京 two j\n", "dict.txt: line 2: bad frequency"},
+      {"finalseg state", "finalseg/prob_start.py", "P={'B': -0.2,\n 'X': -1.0}",
+       "finalseg/prob_start.py: line 2: state is not B, E, M or S"},
+      {"finalseg inner table", "finalseg/prob_trans.py", "P={'B': {'E': 'x'}}",
+       "finalseg/prob_trans.py: line 1: expected a number"},
+      {"finalseg emission", "finalseg/prob_emit.py", "P={'B': {'\\u4e00' -1.0}}",
+       "finalseg/prob_emit.py: line 1: expected ':'"},
+      {"posseg state position", "posseg/prob_start.py", "P={('Q', 'n'): -1.0}",
+       "posseg/prob_start.py: line 1: state position is not B, E, M or S"},
+      {"posseg empty tag", "posseg/prob_trans.py", "P={('B', ''): {}}",
+       "posseg/prob_trans.py: line 1: empty tag"},
+      {"posseg emission", "posseg/prob_emit.py", "P={('B', 'n'): {'\\u4e00': -1.0,, }}",
+       "posseg/prob_emit.py: line 1: expected a string"},
+      {"posseg state list", "posseg/char_state_tab.py", "P={'\\u4e00': (('B', 'n') ('E', 'n'))}",
+       "posseg/char_state_tab.py: line 1: expected ','"},
+      {"no transitions at all", "posseg/prob_trans.py", "P={}",
+       "posseg/prob_trans.py: the posseg transition table is empty"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = CopyFixtureData("malformed");
+    WriteFile(dir + "/" + c.file, c.content);
+    std::string error;
+    Lexicon::LoadOptions options;
+    options.use_cache = false;
+    EXPECT_EQ(Lexicon::Load(dir, &error, options), nullptr);
+    EXPECT_EQ(error, dir + "/" + c.error_tail);
+  }
+}
+
+// Every cut of a table file short of its closing bracket is an error naming
+// it; the whole file loads.
+TEST(DataErrorsTest, EveryCutOfATableIsNamed) {
+  std::string dir = CopyFixtureData("cut");
+  for (const char* file : kFiles) {
+    if (std::string(file) == "dict.txt") continue;  // a cut at a line end is a smaller dictionary
+    SCOPED_TRACE(file);
+    const std::string path = dir + "/" + file;
+    const std::string whole = ReadFile(path);
+    const size_t last = whole.find_last_of('}');
+    ASSERT_NE(last, std::string::npos);
+    for (size_t size = 0; size <= last; ++size) {
+      WriteFile(path, whole.substr(0, size));
+      std::string error;
+      Lexicon::LoadOptions options;
+      options.use_cache = false;
+      ASSERT_EQ(Lexicon::Load(dir, &error, options), nullptr) << "cut at " << size;
+      ASSERT_NE(error.find(path), std::string::npos) << error;
+    }
+    WriteFile(path, whole);
+    std::string error;
+    EXPECT_NE(Lexicon::Load(dir, &error), nullptr) << error;
+  }
+}
+
+// A changed data file is read again even though a compiled copy exists.
+TEST(DataErrorsTest, ACompiledCopyNeverHidesAChangedFile) {
+  std::string dir = CopyFixtureData("changed");
+  ASSERT_NE(Lexicon::Load(dir, nullptr), nullptr);
+  ASSERT_TRUE(fs::exists(dir + "/quorl_lexicon.cache"));
+  const std::string path = dir + "/posseg/prob_trans.py";
+  const auto stamp = fs::last_write_time(path);
+  std::string text = ReadFile(path);
+  text.replace(text.find("-0.3"), 4, "x0.3");  // same size
+  WriteFile(path, text);
+  fs::last_write_time(path, stamp + std::chrono::seconds(1));
+  ExpectFailure(dir, "posseg/prob_trans.py", /*use_cache=*/true);
+}
+
+}  // namespace
+}  // namespace quorl

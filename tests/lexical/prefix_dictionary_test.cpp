@@ -1,0 +1,156 @@
+// The dictionary's prefix tree: look-ups mean what jieba's FREQ table means,
+// scores are jieba's to the bit, malformed lines are reported by line, and
+// the saved form restores exactly or not at all.
+#include "engine/lexical/prefix_dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/encoding.h"
+#include "engine/lexical/binary_io.h"
+
+namespace quorl::lexical {
+namespace {
+
+std::vector<Symbol> Symbols(std::string_view utf8) {
+  std::vector<Symbol> out;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    i += DecodeChar(utf8, i, Encoding::kUtf8, &cp);
+    out.push_back(SymbolOf(cp));
+  }
+  return out;
+}
+
+// "absent", "prefix", "word/TAG" (a word jieba's graph may use), or
+// "line/TAG" (a line with frequency 0: a tag but no word).
+std::string Describe(const PrefixDictionary& dict, const TagSet& tags, std::string_view word) {
+  std::vector<Symbol> s = Symbols(word);
+  PrefixDictionary::Node node = dict.Find(s.data(), s.size());
+  if (node == PrefixDictionary::kNoNode) return "absent";
+  std::string tag = dict.Tag(node) == kNoTag ? "" : std::string("/") + tags.Name(dict.Tag(node));
+  if (PrefixDictionary::IsWord(node)) return "word" + tag;
+  return tag.empty() ? "prefix" : "line" + tag;
+}
+
+struct Loaded {
+  TagSet tags;
+  PrefixDictionary dict;
+};
+
+Loaded Read(std::string_view text) {
+  Loaded out;
+  std::string error;
+  EXPECT_TRUE(PrefixDictionary::Read(text, "dict.txt", &out.tags, &out.dict, &error)) << error;
+  return out;
+}
+
+constexpr char kDict[] =
+    "北京 600 ns\n"
+    "北京大学 200 nt\n"
+    "明 0 a\n"
+    "京 20 j\n"
+    "好 5 a\n"
+    "好 7 d\n"  // a repeated word: its last line counts, both frequencies add to the total
+    "中·国 11 n\n"  // unreachable (· never enters a word block), yet counted in the total
+    "c++ 3 nz\n"
+    "3D 5 n\n";
+constexpr double kTotal = 600 + 200 + 0 + 20 + 5 + 7 + 11 + 3 + 5;
+
+TEST(PrefixDictionaryTest, LooksUpAsJiebasFreqTable) {
+  Loaded d = Read(kDict);
+  struct Case {
+    const char* word;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"北", "prefix"},         {"北京", "word/ns"}, {"北京大", "prefix"},
+      {"北京大学", "word/nt"},  {"北京大学生", "absent"},
+      {"明", "line/a"},         // frequency 0: never in the graph, yet tagged
+      {"京", "word/j"},         {"南", "absent"},    {"好", "word/d"},
+      {"中", "absent"},         {"c", "prefix"},     {"c++", "word/nz"},
+      {"C++", "absent"},        {"3D", "word/n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Describe(d.dict, d.tags, c.word), c.expected);
+  }
+}
+
+TEST(PrefixDictionaryTest, ScoresAreLogFrequencyOverTheWholeTotal) {
+  Loaded d = Read(kDict);
+  std::vector<Symbol> good = Symbols("好"), beijing = Symbols("北京");
+  PrefixDictionary::Node node = d.dict.Find(good.data(), good.size());
+  EXPECT_EQ(d.dict.LogProb(node), std::log(7.0) - std::log(kTotal));
+  node = d.dict.Find(beijing.data(), beijing.size());
+  EXPECT_EQ(d.dict.LogProb(node), std::log(600.0) - std::log(kTotal));
+  EXPECT_EQ(d.dict.UnknownLogProb(), -std::log(kTotal));
+}
+
+TEST(PrefixDictionaryTest, AcceptsWhatJiebaStripsAway) {
+  Loaded d = Read("\n  北京 6 ns\r\n\n\t京 2 j \x0b\n");
+  EXPECT_EQ(Describe(d.dict, d.tags, "北京"), "word/ns");
+  EXPECT_EQ(Describe(d.dict, d.tags, "京"), "word/j");
+}
+
+TEST(PrefixDictionaryTest, ReportsTheFirstMalformedLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"two fields", "北京 6 ns\n京 2\n", "dict.txt: line 2: expected \"word frequency tag\""},
+      {"four fields", "北京 6 ns x\n", "dict.txt: line 1: expected \"word frequency tag\""},
+      {"double space", "北京  6 ns\n", "dict.txt: line 1: expected \"word frequency tag\""},
+      {"letters for a frequency", "北京 six ns\n", "dict.txt: line 1: bad frequency"},
+      {"negative frequency", "北京 -6 ns\n", "dict.txt: line 1: bad frequency"},
+      {"invalid UTF-8", "\xE4\xB8 6 ns\n", "dict.txt: line 1: invalid UTF-8"},
+      {"empty", "", "dict.txt: no word has a frequency"},
+      {"only zero frequencies", "明 0 a\n", "dict.txt: no word has a frequency"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TagSet tags;
+    PrefixDictionary dict;
+    std::string error;
+    EXPECT_FALSE(PrefixDictionary::Read(c.text, "dict.txt", &tags, &dict, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(PrefixDictionaryTest, RestoresWhatItSavedAndNoCutOfIt) {
+  Loaded d = Read(kDict);
+  BinaryWriter out;
+  d.dict.Save(&out);
+  const std::string& bytes = out.bytes();
+
+  PrefixDictionary restored;
+  BinaryReader in(bytes);
+  ASSERT_TRUE(restored.Restore(&in, d.tags.size()));
+  EXPECT_TRUE(in.AtEnd());
+  for (const char* word : {"北", "北京", "北京大学", "明", "京", "好", "c++", "3D", "南"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(Describe(restored, d.tags, word), Describe(d.dict, d.tags, word));
+  }
+  std::vector<Symbol> good = Symbols("好");
+  EXPECT_EQ(restored.LogProb(restored.Find(good.data(), 1)),
+            d.dict.LogProb(d.dict.Find(good.data(), 1)));
+
+  // A cut anywhere leaves an array short; a cut copy never restores. (Every
+  // cut of the header, then a sample of the rest.)
+  for (size_t size = 0; size < bytes.size(); size += size < 512 ? 1 : 61) {
+    BinaryReader cut(std::string_view(bytes).substr(0, size));
+    PrefixDictionary partial;
+    EXPECT_FALSE(partial.Restore(&cut, d.tags.size())) << "cut at " << size;
+  }
+  // Tags it does not know make it refuse too.
+  BinaryReader again(bytes);
+  EXPECT_FALSE(restored.Restore(&again, 1));
+}
+
+}  // namespace
+}  // namespace quorl::lexical
