@@ -5,7 +5,7 @@
 # MB/s and its ratio to jieba.posseg.cut and jieba.cut, our load time (with
 # and without the compiled copy) against jieba.initialize(), and memory.
 #
-#   bash scripts/bench_osken.sh [BUILD_DIR]
+#   bash bench/osken_vs_jieba.sh [BUILD_DIR]
 #
 # BUILD_DIR (default build-bench) is configured with -DQUORL_BUILD_BENCH=ON
 # and a Release build when it holds no bench/osken_throughput yet. Needs
@@ -22,7 +22,7 @@ if [ ! -x "$tool" ]; then
   cmake --build "$build" --target osken_throughput -j"$(nproc)" >/dev/null
 fi
 python=/usr/bin/python3
-$python -c 'import jieba.posseg' 2>/dev/null || { echo "bench_osken: $python cannot import jieba" >&2; exit 1; }
+$python -c 'import jieba.posseg' 2>/dev/null || { echo "osken_vs_jieba: $python cannot import jieba" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
