@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Times Debian's jieba on the same files as osken_throughput, for
-scripts/bench_osken.sh: jieba.initialize(), then jieba.cut and
+bench/osken_vs_jieba.sh: jieba.initialize(), then jieba.cut and
 jieba.posseg.cut over each whole file (decoded once, not timed).
 
   /usr/bin/python3 bench/jieba_speed.py [--encoding gbk|utf-8] FILE...

@@ -4,7 +4,7 @@
 //   osken_throughput [--data DIR] [--encoding gbk|utf-8] [--no-cache]
 //                    [--repeat N] [FILE...]
 //
-// Prints one line per figure, "name value ...", for scripts/bench_osken.sh:
+// Prints one line per figure, "name value ...", for bench/osken_vs_jieba.sh:
 //   load_ms MS cache on|off      the Load call, first in this process
 //   loaded_data_mb MB            resident memory the Load call added
 //   file PATH bytes B tokens T seconds S mb_per_s R   (best of N runs)
