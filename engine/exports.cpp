@@ -61,14 +61,23 @@ int GuardCount(Body body) {
   }
 }
 
-// A document-building call: the current document is replaced by the new one,
-// or left empty when building fails in any way.
+// A document-building call from one text argument (a path or the text
+// itself): the current document is replaced by the new one, or left empty
+// when building fails in any way. The old document goes first, so that two
+// large documents never coexist; the argument is copied before that, since
+// it may be a text the old document handed out.
 template <typename Build>
-int Replace(Build build) {
+int Replace(const char* argument, Build build) {
   try {
+    if (argument == nullptr) {
+      Current().Clear();
+      return quorl::ToInt(Status::kBadArgument);
+    }
+    const std::string copy(argument);
+    Current() = Document();
     Document fresh;
-    const Status status = build(&fresh);
-    Current() = status == Status::kOk ? std::move(fresh) : Document();
+    const Status status = build(copy, &fresh);
+    if (status == Status::kOk) Current() = std::move(fresh);
     return quorl::ToInt(status);
   } catch (...) {
     Current().Clear();
@@ -156,25 +165,24 @@ KAVRO::ParsePair WordParsePair(int w) {
 namespace KAVRO {
 
 int CreateDOMFromTxt(const char* path) {
-  return Replace([&](Document* out) {
-    if (path == nullptr) return Status::kBadArgument;
+  return Replace(path, [](const std::string& file, Document* out) {
     std::string text;
-    if (Status status = quorl::ReadWholeFile(path, &text); status != Status::kOk) return status;
+    if (Status status = quorl::ReadWholeFile(file.c_str(), &text); status != Status::kOk) {
+      return status;
+    }
     return quorl::BuildFromText(text, quorl::EncodingFromEnvironment(), out);
   });
 }
 
 int CreateDOMFromXml(const char* path) {
-  return Replace([&](Document* out) {
-    if (path == nullptr) return Status::kBadArgument;
-    return quorl::LoadXml(path, out);
+  return Replace(path, [](const std::string& file, Document* out) {
+    return quorl::LoadXml(file.c_str(), out);
   });
 }
 
 int CreateDOMFromString(const char* text) {
-  return Replace([&](Document* out) {
-    if (text == nullptr) return Status::kBadArgument;
-    return quorl::BuildFromText(text, quorl::EncodingFromEnvironment(), out);
+  return Replace(text, [](const std::string& copy, Document* out) {
+    return quorl::BuildFromText(copy, quorl::EncodingFromEnvironment(), out);
   });
 }
 

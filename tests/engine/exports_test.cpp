@@ -299,6 +299,19 @@ TEST_F(ExportsTest, SavedSentencesComeBack) {
   EXPECT_EQ(KAVRO::CountSentenceInDocument(), 3);
 }
 
+// A text the current document handed out can build the next one, although
+// building drops the current document first.
+TEST_F(ExportsTest, BuildFromATextOfTheCurrentDocument) {
+  ASSERT_EQ(KAVRO::CreateDOMFromString("first line\nsecond line"), 0);
+  ASSERT_EQ(KAVRO::CreateDOMFromString(KAVRO::GetParagraph(1)), 0);
+  EXPECT_EQ(KAVRO::CountParagraphInDocument(), 1);
+  EXPECT_STREQ(KAVRO::GetParagraph(0), "second line");
+  WriteFile("named.txt", "from a file");
+  ASSERT_EQ(KAVRO::CreateDOMFromString("named.txt"), 0);
+  ASSERT_EQ(KAVRO::CreateDOMFromTxt(KAVRO::GetParagraph(0)), 0);
+  EXPECT_STREQ(KAVRO::GetParagraph(0), "from a file");
+}
+
 // A failed build leaves an empty document, whatever was there before.
 TEST_F(ExportsTest, FailedBuildsLeaveAnEmptyDocument) {
   WriteFile("broken.xml", "<quorl-document");
