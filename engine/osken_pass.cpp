@@ -8,9 +8,9 @@
 namespace quorl {
 
 Status RunOsken(Document& document) {
-  if (Status status = EnsureSentences(document); status != Status::kOk) return status;
   const Lexicon* lexicon = SharedLexicon();
   if (lexicon == nullptr) return Status::kPassUnavailable;
+  if (Status status = EnsureSentences(document); status != Status::kOk) return status;
 
   StableTextIds tags(document);
   std::vector<ByteRange> ranges;

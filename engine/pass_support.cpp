@@ -1,6 +1,7 @@
 #include "engine/pass_support.h"
 
 #include "engine/pipeline.h"
+#include "engine/shared_data.h"
 
 namespace quorl {
 
@@ -10,6 +11,8 @@ Status EnsureSentences(Document& document) {
 }
 
 Status EnsureWords(Document& document) {
+  // Checked first, so that a pass that cannot run leaves the document as it was.
+  if (document.word_count() == 0 && SharedLexicon() == nullptr) return Status::kPassUnavailable;
   if (Status status = EnsureSentences(document); status != Status::kOk) return status;
   if (document.word_count() > 0 || document.sentence_count() == 0) return Status::kOk;
   return RunOsken(document);

@@ -10,9 +10,9 @@
 namespace quorl {
 
 Status RunWsd(Document& document) {
-  if (Status status = EnsureWords(document); status != Status::kOk) return status;
   const SenseDictionary* senses = SharedSenses();
   if (senses == nullptr) return Status::kPassUnavailable;
+  if (Status status = EnsureWords(document); status != Status::kOk) return status;
   document.ClearResult(WordResult::kSense);
 
   // Words repeat a great deal in running text: one choice per (word, tag),

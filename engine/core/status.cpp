@@ -19,7 +19,7 @@ const char* StatusMessage(Status status) {
     case Status::kBadModuleList:
       return "bad module list";
     case Status::kPassUnavailable:
-      return "pass not available in this build";
+      return "the data the pass needs is missing";
     case Status::kTooLarge:
       return "document too large";
     case Status::kInternal:

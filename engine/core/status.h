@@ -14,7 +14,7 @@ enum class Status : int {
   kIoError = 4,          // a file could not be opened, read, written or renamed
   kBadXml = 5,           // a saved document is malformed, of another schema or inconsistent
   kBadModuleList = 6,    // the module list names an unknown module or cannot be read
-  kPassUnavailable = 7,  // the pass is not built into this library, or its data is missing
+  kPassUnavailable = 7,  // the linguistic data the pass needs is missing or unreadable
   kTooLarge = 8,         // the document outgrows the 32-bit offsets of its records
   kInternal = 9,         // an unexpected failure (out of memory, ...) caught at the boundary
 };
