@@ -59,7 +59,13 @@ void MappedFile::Release(size_t n) {
   if (map_ == nullptr) return;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t whole_pages = std::min(n, map_size_) / page * page;
-  if (whole_pages > 0) madvise(map_, whole_pages, MADV_DONTNEED);
+  // Callers release after every small step; advising the kernel only once
+  // per megabyte of new pages keeps the load out of system calls.
+  static constexpr size_t kStep = size_t{1} << 20;
+  if (whole_pages < released_) released_ = whole_pages;  // the caller went back
+  if (whole_pages < released_ + kStep) return;
+  madvise(static_cast<char*>(map_) + released_, whole_pages - released_, MADV_DONTNEED);
+  released_ = whole_pages;
 }
 
 namespace {

@@ -29,13 +29,16 @@ class MappedFile {
   // mapped (a pipe, say) is read into memory instead.
   Status Open(const char* path);
   std::string_view bytes() const { return bytes_; }
-  // Gives the memory of the first n bytes back; they stay readable (and
-  // are read again from the file if touched).
+  // Gives the memory of the first n bytes back, in steps of about a
+  // megabyte (so the last bytes may stay held); they stay readable (and are
+  // read again from the file if touched). An n below the last one says the
+  // caller reads again from there, so those bytes are given back again.
   void Release(size_t n);
 
  private:
   void* map_ = nullptr;
   size_t map_size_ = 0;
+  size_t released_ = 0;  // bytes given back so far, whole pages
   std::string copy_;
   std::string_view bytes_;
 };

@@ -307,6 +307,18 @@ class Loader {
   // Checks the root's counts against what was read.
   bool Finish();
 
+  // The same reading, for a caller that hands over a paragraph piece by
+  // piece: a <p> or <s> element holding only its <t> (*text is then that
+  // <t>), word texts in batches of <w> siblings starting at `first`, then
+  // the same batches again for their attributes.
+  bool BeginParagraph(pugi::xml_node node, pugi::xml_node* text);
+  bool BeginSentence(pugi::xml_node node, pugi::xml_node* text);
+  bool AddWordTexts(pugi::xml_node first);
+  bool EndWordTexts();
+  bool AddWords(pugi::xml_node first);
+  bool EndSentence();
+  bool EndParagraph();
+
  private:
   enum { kVersion, kParagraphs, kSentences, kWords, kStrings, kCountCount };
   bool Fail(const std::string& what) {
@@ -319,16 +331,27 @@ class Loader {
   bool ReadId(const IntAttribute& attribute, uint32_t* id);
   bool ReadStrings(pugi::xml_node strings);
   bool ReadParagraph(pugi::xml_node node);
-  bool ReadSentence(pugi::xml_node node, int paragraph);
+  bool ReadSentence(pugi::xml_node node);
   bool ReadWord(pugi::xml_node node, int w);
 
   Document& document_;
   std::string& why_;
   std::deque<std::string> scratch_;  // decoded texts; a deque keeps views into it valid
   std::vector<uint32_t> ids_;        // file id -> pool id
-  std::vector<pugi::xml_node> words_;
-  std::vector<std::string_view> word_texts_;
   int64_t counts_[kCountCount] = {};
+  // The paragraph and sentence being read, with their declared counts.
+  int paragraph_ = -1;
+  int64_t sentences_declared_ = 0;
+  int64_t sentences_seen_ = 0;
+  int sentence_ = -1;
+  int64_t words_declared_ = 0;
+  int64_t words_done_ = 0;  // attributes read
+  // The sentence's word texts, copied out of the trees they came from so
+  // that those can go before the sentence's words are stored.
+  static constexpr size_t kKeptWords = 4096;
+  std::string word_bytes_;
+  std::vector<size_t> word_ends_;
+  std::vector<std::string_view> word_views_;
 };
 
 bool Loader::ReadInts(pugi::xml_node node, IntAttribute* attributes, size_t count) {
@@ -434,71 +457,124 @@ bool Loader::ReadStrings(pugi::xml_node strings) {
   return true;
 }
 
-bool Loader::ReadParagraph(pugi::xml_node node) {
+bool Loader::BeginParagraph(pugi::xml_node node, pugi::xml_node* text) {
+  if (document_.paragraph_count() >= counts_[kParagraphs]) {
+    return Fail("more paragraphs than the document's count");
+  }
   if (std::strcmp(node.name(), "p") != 0)
     return Fail(std::string("unexpected <") + node.name() + ">");
   IntAttribute count{"sentences", 0, INT32_MAX};
   if (!ReadInts(node, &count, 1) || !CheckChildren(node)) return false;
   if (!count.present) return Fail("<p> without a sentence count");
-  pugi::xml_node child = FirstElement(node);
-  std::string_view text;
-  if (!ReadText(child, "t", &text)) return false;
-  if (document_.AddParagraph(text) != Status::kOk) return Fail("too many paragraphs");
+  *text = FirstElement(node);
+  std::string_view content;
+  if (!ReadText(*text, "t", &content)) return false;
+  if (document_.AddParagraph(content) != Status::kOk) return Fail("too many paragraphs");
   scratch_.clear();
-  const int paragraph = document_.paragraph_count() - 1;
-  int64_t seen = 0;
-  for (child = child.next_sibling(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (++seen > count.value) return Fail("more sentences than the paragraph's count");
-    if (!ReadSentence(child, paragraph)) return false;
-  }
-  if (seen != count.value) return Fail("fewer sentences than the paragraph's count");
+  paragraph_ = document_.paragraph_count() - 1;
+  sentences_declared_ = count.value;
+  sentences_seen_ = 0;
   return true;
 }
 
-bool Loader::ReadSentence(pugi::xml_node node, int paragraph) {
+bool Loader::BeginSentence(pugi::xml_node node, pugi::xml_node* text) {
+  if (++sentences_seen_ > sentences_declared_) {
+    return Fail("more sentences than the paragraph's count");
+  }
   if (std::strcmp(node.name(), "s") != 0)
     return Fail(std::string("unexpected <") + node.name() + ">");
   IntAttribute count{"words", 0, INT32_MAX};
   if (!ReadInts(node, &count, 1) || !CheckChildren(node)) return false;
   if (!count.present) return Fail("<s> without a word count");
-  pugi::xml_node child = FirstElement(node);
-  std::string_view text;
-  if (!ReadText(child, "t", &text)) return false;
-  if (document_.AppendSentence(paragraph, text) != Status::kOk) return Fail("too many sentences");
+  *text = FirstElement(node);
+  std::string_view content;
+  if (!ReadText(*text, "t", &content)) return false;
+  if (document_.AppendSentence(paragraph_, content) != Status::kOk) {
+    return Fail("too many sentences");
+  }
   scratch_.clear();
-  const int sentence = document_.sentence_count() - 1;
+  sentence_ = document_.sentence_count() - 1;
+  words_declared_ = count.value;
+  words_done_ = 0;
+  word_bytes_.clear();
+  word_ends_.clear();
+  return true;
+}
 
-  words_.clear();
-  for (child = child.next_sibling(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (static_cast<int64_t>(words_.size()) >= count.value) {
+bool Loader::AddWordTexts(pugi::xml_node first) {
+  for (pugi::xml_node word = first; word; word = word.next_sibling()) {
+    if (word.type() != pugi::node_element) continue;
+    if (static_cast<int64_t>(word_ends_.size()) >= words_declared_) {
       return Fail("more words than the sentence's count");
     }
-    if (std::strcmp(child.name(), "w") != 0)
-      return Fail(std::string("unexpected <") + child.name() + ">");
-    words_.push_back(child);
-  }
-  if (static_cast<int64_t>(words_.size()) != count.value) {
-    return Fail("fewer words than the sentence's count");
-  }
-  // Texts first, so that heads and spans can be checked against the sentence.
-  word_texts_.clear();
-  for (pugi::xml_node word : words_) {
-    if (!CheckChildren(word)) return false;
-    std::string_view word_text;
-    if (!ReadText(FirstElement(word), "t", &word_text)) {
-      return false;
-    }
-    word_texts_.push_back(word_text);
-  }
-  if (document_.SetWordTexts(sentence, word_texts_) != Status::kOk) return Fail("too many words");
-  scratch_.clear();
-  const int first = document_.FirstWord(sentence);
-  for (size_t i = 0; i < words_.size(); ++i) {
-    if (!ReadWord(words_[i], first + static_cast<int>(i))) return false;
+    if (std::strcmp(word.name(), "w") != 0)
+      return Fail(std::string("unexpected <") + word.name() + ">");
+    std::string_view text;
+    if (!CheckChildren(word) || !ReadText(FirstElement(word), "t", &text)) return false;
+    word_bytes_.append(text);
+    word_ends_.push_back(word_bytes_.size());
+    scratch_.clear();
   }
   return true;
+}
+
+// Texts first, so that heads and spans can be checked against the sentence.
+bool Loader::EndWordTexts() {
+  if (static_cast<int64_t>(word_ends_.size()) != words_declared_) {
+    return Fail("fewer words than the sentence's count");
+  }
+  word_views_.clear();
+  word_views_.reserve(word_ends_.size());
+  size_t begin = 0;
+  for (size_t end : word_ends_) {
+    word_views_.emplace_back(word_bytes_.data() + begin, end - begin);
+    begin = end;
+  }
+  if (document_.SetWordTexts(sentence_, word_views_) != Status::kOk) return Fail("too many words");
+  // A huge sentence's buffers go now; the usual small ones serve the next.
+  if (word_ends_.size() > kKeptWords) {
+    std::string().swap(word_bytes_);
+    std::vector<size_t>().swap(word_ends_);
+    std::vector<std::string_view>().swap(word_views_);
+  }
+  return true;
+}
+
+bool Loader::AddWords(pugi::xml_node first) {
+  const int first_word = document_.FirstWord(sentence_);
+  for (pugi::xml_node word = first; word; word = word.next_sibling()) {
+    if (word.type() != pugi::node_element) continue;
+    if (words_done_ >= words_declared_) return Fail("more words than the sentence's count");
+    if (!ReadWord(word, first_word + static_cast<int>(words_done_++))) return false;
+  }
+  return true;
+}
+
+bool Loader::EndSentence() {
+  if (words_done_ != words_declared_) return Fail("fewer words than the sentence's count");
+  return true;
+}
+
+bool Loader::EndParagraph() {
+  if (sentences_seen_ != sentences_declared_) {
+    return Fail("fewer sentences than the paragraph's count");
+  }
+  return true;
+}
+
+bool Loader::ReadParagraph(pugi::xml_node node) {
+  pugi::xml_node text;
+  if (!BeginParagraph(node, &text)) return false;
+  for (pugi::xml_node child = text.next_sibling(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element && !ReadSentence(child)) return false;
+  }
+  return EndParagraph();
+}
+
+bool Loader::ReadSentence(pugi::xml_node node) {
+  pugi::xml_node text;
+  return BeginSentence(node, &text) && AddWordTexts(text.next_sibling()) && EndWordTexts() &&
+         AddWords(text.next_sibling()) && EndSentence();
 }
 
 bool Loader::ReadWord(pugi::xml_node node, int w) {
@@ -602,12 +678,7 @@ bool Loader::ReadHead(pugi::xml_document& xml, size_t file_size, pugi::xml_node*
   return true;
 }
 
-bool Loader::ReadTopLevel(pugi::xml_node node) {
-  if (document_.paragraph_count() >= counts_[kParagraphs]) {
-    return Fail("more paragraphs than the document's count");
-  }
-  return ReadParagraph(node);
-}
+bool Loader::ReadTopLevel(pugi::xml_node node) { return ReadParagraph(node); }
 
 bool Loader::Finish() {
   if (document_.paragraph_count() != counts_[kParagraphs])
@@ -642,15 +713,153 @@ bool LoadWhole(std::string bytes, Loader& loader, std::string& why) {
   return loader.Finish();
 }
 
+// Parses bytes (plus a closing tag, when the piece holds only an element's
+// start) as a fragment; false unless it is well-formed and holds, besides
+// whitespace, only elements (exactly one when `closing` is given).
+bool ParseFragment(std::string_view bytes, const char* closing, pugi::xml_document* fragment) {
+  std::string ignored;
+  if (!CheckRawBytes(bytes, &ignored)) return false;
+  pugi::xml_parse_result parsed;
+  constexpr unsigned kOptions = kParseOptions | pugi::parse_fragment;
+  if (closing != nullptr) {
+    std::string copy;
+    copy.reserve(bytes.size() + std::strlen(closing));
+    copy.append(bytes).append(closing);
+    parsed = fragment->load_buffer(copy.data(), copy.size(), kOptions, pugi::encoding_utf8);
+  } else {
+    parsed = fragment->load_buffer(bytes.data(), bytes.size(), kOptions, pugi::encoding_utf8);
+  }
+  if (!parsed) return false;
+  int elements = 0;
+  for (pugi::xml_node child : fragment->children()) {
+    if (child.type() == pugi::node_element) {
+      ++elements;
+    } else if (child.type() != pugi::node_pcdata ||
+               !std::all_of(child.value(), child.value() + std::strlen(child.value()),
+                            IsXmlWhitespace)) {
+      return false;
+    }
+  }
+  return closing == nullptr || elements == 1;
+}
+
+bool HasElementAfter(pugi::xml_node node) {
+  for (node = node.next_sibling(); node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_element) return true;
+  }
+  return false;
+}
+
+// Whether the line holds just the end tag and whitespace.
+bool IsEndTagLine(std::string_view line, std::string_view tag) {
+  return line.substr(0, tag.size()) == tag &&
+         std::all_of(line.begin() + static_cast<std::ptrdiff_t>(tag.size()), line.end(),
+                     IsXmlWhitespace);
+}
+
+// Up to this many bytes, or <w> lines, go into one tree.
+constexpr size_t kWindowBytes = 1 << 20;
+constexpr int kWindowWords = 4096;
+
+// Reads one paragraph of the layout our writer produces line by line: its
+// <p> and <t>, each sentence's <s> and <t>, then the sentence's <w> lines in
+// batches, twice (texts, then attributes, which are checked against the
+// sentence's words), so that memory holds one batch's tree whatever the
+// size of the paragraph or sentence. Texts never hold a raw '<', so every
+// line start "<" is a tag start, unless it lies in a comment, CDATA section
+// or attribute value; a cut there leaves a piece that is not well-formed,
+// so when every piece parses the reading is the whole tree's. False means
+// "read the whole file instead". release(n) as in LoadByParagraph, with n
+// counted from the start of the piece.
+bool LoadParagraphInPieces(std::string_view piece, Loader& loader,
+                           const std::function<void(size_t)>& release) {
+  // The piece's lines that start a tag: [start, end) byte ranges.
+  size_t at = 0;
+  const auto next_line = [&](std::string_view* line) {
+    if (at >= piece.size()) return false;
+    size_t end = piece.find("\n<", at);
+    end = end == std::string_view::npos ? piece.size() : end + 1;
+    *line = piece.substr(at, end - at);
+    at = end;
+    return true;
+  };
+  const auto is_word = [](std::string_view line) {
+    return line.substr(0, 3) == "<w " || line.substr(0, 3) == "<w>";
+  };
+  // The <w> lines from `from` to the first other line, as batches; `at` is
+  // left at that other line.
+  const auto for_each_batch = [&](size_t from, const std::function<bool(pugi::xml_node)>& use) {
+    at = from;
+    for (;;) {
+      const size_t batch_start = at;
+      int words = 0;
+      std::string_view line;
+      size_t before = at;
+      while (words < kWindowWords && at - batch_start < kWindowBytes && next_line(&line) &&
+             is_word(line)) {
+        ++words;
+        before = at;
+      }
+      at = before;
+      if (words == 0) return true;
+      pugi::xml_document fragment;
+      if (!ParseFragment(piece.substr(batch_start, at - batch_start), nullptr, &fragment) ||
+          !use(fragment.first_child())) {
+        return false;
+      }
+      release(at);
+    }
+  };
+
+  std::string_view line;
+  pugi::xml_node text;
+  {
+    pugi::xml_document head;
+    if (!next_line(&line) || line.substr(0, 3) != "<p " ||
+        !ParseFragment(line, "</p>", &head) || !loader.BeginParagraph(FirstElement(head), &text) ||
+        HasElementAfter(text)) {
+      return false;
+    }
+  }
+  for (;;) {
+    if (!next_line(&line)) return false;
+    if (IsEndTagLine(line, "</p>")) break;
+    if (line.substr(0, 3) != "<s ") return false;
+    {
+      pugi::xml_document head;
+      if (!ParseFragment(line, "</s>", &head) ||
+          !loader.BeginSentence(FirstElement(head), &text) ||
+          HasElementAfter(text)) {
+        return false;
+      }
+    }
+    const size_t words_start = at;
+    if (!for_each_batch(words_start,
+                        [&](pugi::xml_node first) { return loader.AddWordTexts(first); }) ||
+        !loader.EndWordTexts()) {
+      return false;
+    }
+    release(words_start);  // the words are read again
+    if (!for_each_batch(words_start,
+                        [&](pugi::xml_node first) { return loader.AddWords(first); }) ||
+        !loader.EndSentence() || !next_line(&line) || !IsEndTagLine(line, "</s>")) {
+      return false;
+    }
+  }
+  return at == piece.size() && loader.EndParagraph();
+}
+
 // Reads a file laid out as our writer lays it out one paragraph at a time,
-// so that memory holds one paragraph's tree instead of the whole file's.
+// so that memory holds one paragraph's tree instead of the whole file's
+// (a paragraph larger than a window is read in smaller pieces, above).
 // The cuts fall before each "<p sentences=" that starts a line and before
 // the root's end tag. Should a cut fall inside markup (a comment or CDATA
 // section holding such a line), the pieces around it are not well-formed;
 // so when every piece parses, the pieces are exactly the root's children
 // and the reading is the same as the whole file's. False means "read the
 // whole file instead", never "the file is bad". release(n) tells that the
-// first n bytes are no longer needed.
+// first n bytes are no longer needed; an n below an earlier one, that the
+// bytes from there are read again.
 bool LoadByParagraph(std::string_view bytes, Loader& loader,
                      const std::function<void(size_t)>& release) {
   static constexpr std::string_view kCut = "\n<p sentences=\"";
@@ -679,6 +888,14 @@ bool LoadByParagraph(std::string_view bytes, Loader& loader,
     size_t end = bytes.find(kCut, start);
     end = end == std::string_view::npos || end >= tail ? tail : end + 1;
     const std::string_view piece = bytes.substr(start, end - start);
+    if (piece.size() > kWindowBytes) {
+      if (!LoadParagraphInPieces(piece, loader, [&](size_t n) { release(start + n); })) {
+        return false;
+      }
+      release(end);
+      start = end;
+      continue;
+    }
     if (!CheckRawBytes(piece, &ignored)) return false;
     pugi::xml_document fragment;
     if (!fragment.load_buffer(piece.data(), piece.size(), kParseOptions | pugi::parse_fragment,

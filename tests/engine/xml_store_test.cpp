@@ -220,6 +220,112 @@ TEST_F(XmlStoreTest, TextLookingLikeMarkupIsText) {
   EXPECT_EQ(document.WordView(8), fake);
 }
 
+// ---------------------------------------------------------------- huge paragraphs
+
+constexpr char kZhong[] = "\xD6\xD0";
+constexpr int kHugeWords = 70000;  // past the loader's 4096-word, 1 MB window
+
+// One paragraph whose first sentence has more words than one window holds,
+// with heads and spans that point ahead into later windows, and a small
+// paragraph after it.
+Document HugeParagraph() {
+  Document document(Encoding::kGbk);
+  std::string text;
+  for (int i = 0; i < kHugeWords; ++i) text += kZhong;
+  EXPECT_EQ(document.AddParagraph(text + "a"), Status::kOk);
+  EXPECT_EQ(document.AppendSentence(0, text), Status::kOk);
+  EXPECT_EQ(document.AppendSentence(0, "a"), Status::kOk);
+  std::vector<std::string_view> words(kHugeWords, kZhong);
+  words[1] = "<w \r";  // escaped twice over: no line may start with it
+  EXPECT_EQ(document.SetWordTexts(0, words), Status::kOk);
+  EXPECT_EQ(document.SetWordTexts(1, {"a"}), Status::kOk);
+  for (int w = 0; w < kHugeWords; ++w) {
+    EXPECT_EQ(document.SetPos(w, w % 2 ? "n" : "v"), Status::kOk);
+    EXPECT_EQ(document.SetParse(w, w == 0 ? kHugeWords - 1 : w - 1, "dep"), Status::kOk);
+  }
+  EXPECT_EQ(document.SetArguments(0, {{"A0", 1, kHugeWords - 1}}), Status::kOk);
+  EXPECT_EQ(document.AddParagraph("b"), Status::kOk);
+  return document;
+}
+
+// The paragraph read piece by piece gives what the whole file gives, and
+// comments or CDATA sections holding tag lines do not fool the cuts.
+TEST_F(XmlStoreTest, HugeParagraphLoadsAsAWhole) {
+  const Document document = HugeParagraph();
+  const std::string good = SerializeXml(document);
+  ASSERT_GT(good.size(), size_t{1} << 21);
+  ExpectRoundTrip(document, "huge.xml");
+
+  std::string commented = good;
+  commented.insert(good.find('\n', good.find("\n<w ", good.size() / 2) + 1) + 1,
+                   "<!--\n</s>\n<w >\n</p>\n-->");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected_third_word;  // the first with no arguments and plain text
+  };
+  const Case cases[] = {
+      {"comment holding cut lines", commented, kZhong},
+      {"CDATA holding a word line",
+       Replaced(good, "<t>" + std::string(kZhong) + "</t></w>", "<t><![CDATA[\n<w >]]></t></w>"),
+       "\n<w >"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document loaded;
+    std::string why;
+    ASSERT_EQ(ParseXml(c.bytes, &loaded, &why), Status::kOk) << why;
+    EXPECT_EQ(loaded.word_count(), document.word_count());
+    EXPECT_EQ(loaded.WordView(2), c.expected_third_word);
+  }
+}
+
+// Faults anywhere in a huge paragraph are found, counts included.
+TEST_F(XmlStoreTest, BrokenHugeParagraphIsRejected) {
+  const std::string good = SerializeXml(HugeParagraph());
+  const std::string words = "<s words=\"" + std::to_string(kHugeWords) + "\"";
+  const std::string last_word_end = "</w>\n</s>";
+  std::string bad_last_word = good;
+  bad_last_word.replace(good.find(last_word_end), last_word_end.size(), "<x/></w>\n</s>");
+  std::string bad_last_head = good;
+  const size_t last_head = good.rfind("head=\"", good.find(last_word_end));
+  bad_last_head.replace(last_head, 6, "head=\"9");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"one word more counted",
+       Replaced(good, words, "<s words=\"" + std::to_string(kHugeWords + 1) + "\"")},
+      {"one word fewer counted",
+       Replaced(good, words, "<s words=\"" + std::to_string(kHugeWords - 1) + "\"")},
+      {"one sentence more counted", Replaced(good, "<p sentences=\"2\"", "<p sentences=\"3\"")},
+      {"one sentence fewer counted", Replaced(good, "<p sentences=\"2\"", "<p sentences=\"1\"")},
+      {"unknown element in the last word", bad_last_word},
+      {"head past the sentence in the last word", bad_last_head},
+      {"span past the sentence",
+       Replaced(good, "last=\"" + std::to_string(kHugeWords - 1),
+                "last=\"" + std::to_string(kHugeWords))},
+      {"stray text between words", Replaced(good, "</w>\n<w", "</w>\nstray<w")},
+      {"unclosed sentence", Replaced(good, "</s>\n<s", "<s")},
+      {"raw control byte in a word", Replaced(good, "</t></w>", "\x01</t></w>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document = testing::SampleDocument();
+    std::string why;
+    EXPECT_EQ(ParseXml(c.bytes, &document, &why), Status::kBadXml);
+    EXPECT_TRUE(document.empty());
+    EXPECT_FALSE(why.empty());
+  }
+  for (int k = 1; k < 40; ++k) {
+    const size_t size = good.size() / 40 * static_cast<size_t>(k);
+    SCOPED_TRACE("first " + std::to_string(size) + " bytes");
+    Document truncated;
+    EXPECT_EQ(ParseXml(good.substr(0, size) + "</quorl-document>", &truncated), Status::kBadXml);
+  }
+}
+
 // ---------------------------------------------------------------- broken files
 
 // Each broken file gives kBadXml and an empty document, never part of one.
