@@ -113,15 +113,15 @@ bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagS
   struct Range {
     uint32_t lo, hi, depth;
   };
-  struct NodeSpec {
-    uint32_t parent;  // index in specs; 0 is the root
+  struct PlannedNode {
+    uint32_t parent;  // index in planned; 0 is the root
     Symbol label;
     const Entry* own;  // the node's dictionary line, if any
   };
   std::vector<Range> queue;
-  std::vector<NodeSpec> specs;
+  std::vector<PlannedNode> planned;
   queue.push_back({0, static_cast<uint32_t>(order.size()), 0});
-  specs.push_back({0, kOtherSymbol, nullptr});
+  planned.push_back({0, kOtherSymbol, nullptr});
   for (size_t q = 0; q < queue.size(); ++q) {
     Range r = queue[q];
     uint32_t i = r.lo;
@@ -135,13 +135,13 @@ bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagS
         ++j;
       }
       queue.push_back({i, j, r.depth + 1});
-      specs.push_back({static_cast<uint32_t>(q), s, own});
+      planned.push_back({static_cast<uint32_t>(q), s, own});
       i = j;
     }
   }
 
   size_t capacity = 16;
-  while (capacity < 2 * specs.size()) capacity *= 2;
+  while (capacity < 2 * planned.size()) capacity *= 2;
   if (capacity > kMaxSlots) {
     *error = file + ": too many words";
     return false;
@@ -164,18 +164,18 @@ bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagS
   };
   // In breadth-first order a parent is placed before its children, so each
   // child's key is known when it is placed.
-  std::vector<Node> node_of(specs.size(), kNoNode);
-  for (size_t k = 1; k < specs.size(); ++k) {
-    const NodeSpec& spec = specs[k];
-    const bool is_word = spec.own != nullptr && spec.own->freq > 0;
-    const uint64_t key = EdgeKey(node_of[spec.parent], spec.label);
+  std::vector<Node> node_of(planned.size(), kNoNode);
+  for (size_t k = 1; k < planned.size(); ++k) {
+    const PlannedNode& plan = planned[k];
+    const bool is_word = plan.own != nullptr && plan.own->freq > 0;
+    const uint64_t key = EdgeKey(node_of[plan.parent], plan.label);
     size_t slot = dict.EdgeSlot(key);
     while (dict.edges_[slot] != 0) slot = (slot + 1) & (capacity - 1);
     dict.edges_[slot] = (is_word ? kSlotWordBit : 0) | key << kScoreBits |
-                        (is_word ? score_index(spec.own->freq) : 0);
+                        (is_word ? score_index(plan.own->freq) : 0);
     node_of[k] = static_cast<Node>(slot + 1) | (is_word ? kWordFlag : 0);
-    dict.tag_[slot + 1] = spec.own != nullptr ? spec.own->tag : kNoTag;
-    if (spec.parent == 0) dict.root_[spec.label] = node_of[k];
+    dict.tag_[slot + 1] = plan.own != nullptr ? plan.own->tag : kNoTag;
+    if (plan.parent == 0) dict.root_[plan.label] = node_of[k];
   }
   if (dict.scores_.empty()) dict.scores_.push_back(dict.unknown_log_prob_);  // never read
   *out = std::move(dict);
