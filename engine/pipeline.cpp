@@ -83,8 +83,10 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
     if (status != Status::kOk) {
       *message = QuoteForMessage(modules_path) + ":" + std::to_string(module.line) + ": module \"" +
                  module.name + "\" failed: " + StatusMessage(status);
-      if (status == Status::kPassUnavailable && !DataLoadErrors().empty()) {
-        *message += " (" + DataLoadErrors() + ")";
+      if (status == Status::kPassUnavailable) {
+        if (const std::string errors = DataLoadErrors(); !errors.empty()) {
+          *message += " (" + errors + ")";
+        }
       }
       return status;
     }
