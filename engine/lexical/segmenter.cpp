@@ -15,6 +15,11 @@ using lexical::Symbol;
 
 namespace {
 
+// Working memory grown past this many characters (or tagger states) is let
+// go after use: one giant line must not stay resident for the rest of the
+// process.
+constexpr size_t kKeptScratchSymbols = size_t{1} << 16;
+
 struct Scratch {
   std::vector<Symbol> symbols;
   std::vector<uint32_t> offsets;
@@ -66,7 +71,7 @@ std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) co
   if (text.empty() || text.size() >= std::numeric_limits<uint32_t>::max()) return tokens;
 
   // Working memory lives on with the thread, so that segmenting paragraph
-  // after paragraph allocates only for the returned tokens.
+  // after paragraph allocates only for the returned tokens (up to a size).
   thread_local Scratch scratch;
   std::vector<Symbol>& symbols = scratch.symbols;
   std::vector<uint32_t>& offsets = scratch.offsets;
@@ -110,6 +115,10 @@ std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) co
   for (const lexical::WordPiece& p : pieces) {
     tokens.push_back(
         {offsets[p.begin], offsets[p.end] - offsets[p.begin], impl_->tag_names[p.tag]});
+  }
+  if (symbols.capacity() > kKeptScratchSymbols ||
+      scratch.block.hmm.state.capacity() > kKeptScratchSymbols) {
+    scratch = Scratch();
   }
   return tokens;
 }

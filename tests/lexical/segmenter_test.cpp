@@ -214,11 +214,15 @@ TEST_F(SegmenterTest, LongRunsStayLinear) {
   // One paragraph of 200 000 characters that all go to the tagging model,
   // and as many that go through the dictionary: no quadratic step, no
   // recursion to overflow.
+  const std::string short_text = "我们在清华大学学习，张三丰说";
+  const std::string before = Dump(short_text, lexicon_->Segment(short_text, Encoding::kUtf8));
   std::string unknown, words;
   for (int i = 0; i < 100000; ++i) unknown += "张三";
   for (int i = 0; i < 100000; ++i) words += "我们";
   EXPECT_EQ(lexicon_->Segment(unknown, Encoding::kUtf8).size() > 0, true);
   EXPECT_EQ(lexicon_->Segment(words, Encoding::kUtf8).size(), 100000u);
+  // The working memory the long texts grew is let go; nothing of them stays.
+  EXPECT_EQ(Dump(short_text, lexicon_->Segment(short_text, Encoding::kUtf8)), before);
 }
 
 }  // namespace
