@@ -51,11 +51,7 @@ void SentenceWords::Load(const Document& document, int sentence, bool with_parse
   parse_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::optional<WordParse> parse = document.Parse(first_word_ + i);
-    if (parse && parse->label != nullptr) {
-      parse_.push_back({parse->head, parse->label});
-    } else {
-      parse_.push_back({parse ? parse->head : -1, std::string_view()});
-    }
+    parse_.push_back(parse ? Dependency{parse->head, parse->label} : Dependency{-1, nullptr});
   }
 }
 

@@ -11,17 +11,20 @@ Status RunSrl(Document& document) {
   if (Status status = EnsureParse(document); status != Status::kOk) return status;
   document.ClearResult(WordResult::kArguments);
   SentenceWords sentence;
+  std::vector<Argument> arguments;
   std::vector<ArgumentValue> values;
   for (int s = 0; s < document.sentence_count(); ++s) {
     sentence.Load(document, s, /*with_parse=*/true);
-    const std::vector<std::vector<Argument>> roles = LabelRoles(sentence.words(), sentence.parse());
-    for (size_t i = 0; i < roles.size(); ++i) {
-      if (roles[i].empty()) continue;
+    const RoleLabeler labeler(sentence.words(), sentence.parse());
+    for (size_t i = 0; i < sentence.words().size(); ++i) {
+      labeler.ArgumentsOf(static_cast<int>(i), &arguments);
+      if (arguments.empty()) continue;
       values.clear();
-      for (const Argument& argument : roles[i]) {
+      for (const Argument& argument : arguments) {
         values.push_back({argument.type, argument.first, argument.last});
       }
-      if (Status status = document.SetArguments(sentence.first_word() + static_cast<int>(i), values);
+      if (Status status =
+              document.SetArguments(sentence.first_word() + static_cast<int>(i), values);
           status != Status::kOk) {
         return status;
       }

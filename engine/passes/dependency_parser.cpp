@@ -92,10 +92,10 @@ struct WordInfo {
 
 // What the scan has attached to a word so far.
 struct WordState {
-  int head = kNoHead;
   const char* label = nullptr;
-  bool closed_left = false;  // took a dependent that ends its left side
+  int head = kNoHead;
   int preposition = -1;      // the preposition it took as case
+  bool closed_left = false;  // took a dependent that ends its left side
   bool marked_de = false;
   bool marked_di = false;
   bool conjunct = false;
@@ -125,15 +125,19 @@ class Parser {
     FindPredicates();
     root_ = ChooseRoot();
     Scan();
-    std::vector<Dependency> parse(n_);
     for (size_t i = 0; i < n_; ++i) {
-      if (static_cast<int>(i) == root_) {
-        parse[i] = {-1, "root"};
-      } else {
-        if (state_[i].head == kNoHead) Attach(static_cast<int>(i), root_, RootLabel(i));
-        parse[i] = {state_[i].head, state_[i].label};
+      if (static_cast<int>(i) != root_ && state_[i].head == kNoHead) {
+        Attach(static_cast<int>(i), root_, RootLabel(i));
       }
     }
+    Attach(root_, -1, "root");
+    // A sentence can hold millions of words: what the scan needed goes
+    // before the result is built beside the states.
+    std::vector<WordInfo>().swap(info_);
+    std::vector<int>().swap(stack_);
+    std::vector<int>().swap(headless_);
+    std::vector<Dependency> parse(n_);
+    for (size_t i = 0; i < n_; ++i) parse[i] = {state_[i].head, state_[i].label};
     return parse;
   }
 

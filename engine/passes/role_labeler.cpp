@@ -56,7 +56,6 @@ std::vector<int> SafeHeads(size_t n, const std::vector<Dependency>& parse) {
 }
 
 struct Tree {
-  std::vector<int> heads;
   std::vector<int> child_begin;  // children of w: children[child_begin[w] .. child_begin[w + 1])
   std::vector<int> children;     // in word order within each word
   std::vector<int> low;          // the subtree's first and last word
@@ -65,22 +64,22 @@ struct Tree {
 
 Tree BuildTree(size_t n, const std::vector<Dependency>& parse) {
   Tree tree;
-  tree.heads = SafeHeads(n, parse);
+  const std::vector<int> heads = SafeHeads(n, parse);
   tree.child_begin.assign(n + 1, 0);
   for (size_t i = 0; i < n; ++i) {
-    if (tree.heads[i] >= 0) ++tree.child_begin[tree.heads[i] + 1];
+    if (heads[i] >= 0) ++tree.child_begin[heads[i] + 1];
   }
   for (size_t i = 0; i < n; ++i) tree.child_begin[i + 1] += tree.child_begin[i];
   tree.children.resize(tree.child_begin[n]);
   std::vector<int> fill(tree.child_begin.begin(), tree.child_begin.end() - 1);
   for (size_t i = 0; i < n; ++i) {
-    if (tree.heads[i] >= 0) tree.children[fill[tree.heads[i]]++] = static_cast<int>(i);
+    if (heads[i] >= 0) tree.children[fill[heads[i]]++] = static_cast<int>(i);
   }
   // Breadth first from the roots; bounds then flow up in reverse order.
   std::vector<int> order;
   order.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    if (tree.heads[i] < 0) order.push_back(static_cast<int>(i));
+    if (heads[i] < 0) order.push_back(static_cast<int>(i));
   }
   for (size_t k = 0; k < order.size(); ++k) {
     int word = order[k];
@@ -93,7 +92,7 @@ Tree BuildTree(size_t n, const std::vector<Dependency>& parse) {
   for (size_t i = 0; i < n; ++i) tree.low[i] = tree.high[i] = static_cast<int>(i);
   for (size_t k = order.size(); k-- > 0;) {
     int word = order[k];
-    int head = tree.heads[word];
+    int head = heads[word];
     if (head < 0) continue;
     tree.low[head] = std::min(tree.low[head], tree.low[word]);
     tree.high[head] = std::max(tree.high[head], tree.high[word]);
@@ -114,15 +113,18 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-class Labeler {
+}  // namespace
+
+class RoleLabeler::Impl {
  public:
-  Labeler(const std::vector<TaggedWord>& sentence, const std::vector<Dependency>& parse)
+  Impl(const std::vector<TaggedWord>& sentence, const std::vector<Dependency>& parse)
       : words_(sentence),
         parse_(parse),
         tree_(BuildTree(sentence.size(), parse)),
         time_(MarkTimeWords(sentence)) {}
 
-  std::vector<Argument> ArgumentsOf(int predicate) const {
+  // Appends the predicate's arguments to *out.
+  void AppendArgumentsOf(int predicate, std::vector<Argument>* out) const {
     bool passive = false;
     for (int c : Children(predicate)) {
       int prep = Preposition(c);
@@ -130,10 +132,10 @@ class Labeler {
         passive = true;
       }
     }
-    std::vector<Argument> found;
+    const size_t start = out->size();
     for (int c : Children(predicate)) {
-      std::string_view type = TypeOf(c, passive);
-      if (type.empty()) continue;
+      const char* type = TypeOf(c, passive);
+      if (type == nullptr) continue;
       int first = tree_.low[c];
       int last = tree_.high[c];
       if (first <= predicate && predicate <= last) {
@@ -143,16 +145,19 @@ class Labeler {
           first = predicate + 1;
         }
       }
-      found.push_back({type, first, last});
+      out->push_back({type, first, last});
     }
-    std::stable_sort(found.begin(), found.end(),
+    std::stable_sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(),
                      [](const Argument& a, const Argument& b) { return a.first < b.first; });
-    std::vector<Argument> kept;
-    for (Argument arg : found) {
-      if (!kept.empty()) arg.first = std::max(arg.first, kept.back().last + 1);
-      if (arg.first <= arg.last) kept.push_back(arg);
+    // Overlaps are trimmed against the argument kept before; one trimmed away
+    // is dropped.
+    size_t kept = start;
+    for (size_t k = start; k < out->size(); ++k) {
+      Argument arg = (*out)[k];
+      if (kept > start) arg.first = std::max(arg.first, (*out)[kept - 1].last + 1);
+      if (arg.first <= arg.last) (*out)[kept++] = arg;
     }
-    return kept;
+    out->resize(kept);
   }
 
  private:
@@ -169,7 +174,8 @@ class Labeler {
   }
 
   std::string_view Label(int word) const {
-    return static_cast<size_t>(word) < parse_.size() ? parse_[word].label : std::string_view();
+    const char* label = static_cast<size_t>(word) < parse_.size() ? parse_[word].label : nullptr;
+    return label == nullptr ? std::string_view() : std::string_view(label);
   }
 
   // The first preposition among the word's dependents, or -1.
@@ -203,11 +209,12 @@ class Labeler {
            ParticleKindOf(words_[before]) == ParticleKind::kDe3;
   }
 
-  std::string_view TypeOf(int c, bool passive) const {
+  // The argument type of predicate's dependent c, or null for none.
+  const char* TypeOf(int c, bool passive) const {
     std::string_view label = Label(c);
     if (label == "punct" || label == "aux" || label == "mark" || label == "case" || label == "cc" ||
         label == "conj") {
-      return {};
+      return nullptr;
     }
     const TaggedWord& word = words_[c];
     WordClass cls = ClassOf(word);
@@ -228,7 +235,7 @@ class Labeler {
       return manner ? "AM-MNR" : "AM-ADV";
     }
     if (prep >= 0) return "AM-ADV";
-    return {};
+    return nullptr;
   }
 
   const std::vector<TaggedWord>& words_;
@@ -237,16 +244,24 @@ class Labeler {
   std::vector<bool> time_;
 };
 
-}  // namespace
+RoleLabeler::RoleLabeler(const std::vector<TaggedWord>& sentence,
+                         const std::vector<Dependency>& parse)
+    : sentence_(sentence), impl_(std::make_unique<Impl>(sentence, parse)) {}
+
+RoleLabeler::~RoleLabeler() = default;
+
+void RoleLabeler::ArgumentsOf(int w, std::vector<Argument>* out) const {
+  out->clear();
+  if (w < 0 || static_cast<size_t>(w) >= sentence_.size()) return;
+  if (TagStartsWith(sentence_[w].pos, "v")) impl_->AppendArgumentsOf(w, out);
+}
 
 std::vector<std::vector<Argument>> LabelRoles(const std::vector<TaggedWord>& sentence,
                                               const std::vector<Dependency>& parse) {
   std::vector<std::vector<Argument>> roles(sentence.size());
   if (sentence.empty()) return roles;
-  Labeler labeler(sentence, parse);
-  for (size_t i = 0; i < sentence.size(); ++i) {
-    if (TagStartsWith(sentence[i].pos, "v")) roles[i] = labeler.ArgumentsOf(static_cast<int>(i));
-  }
+  const RoleLabeler labeler(sentence, parse);
+  for (size_t i = 0; i < sentence.size(); ++i) labeler.ArgumentsOf(static_cast<int>(i), &roles[i]);
   return roles;
 }
 

@@ -2,11 +2,32 @@
 #ifndef QUORL_ENGINE_PASSES_ROLE_LABELER_H_
 #define QUORL_ENGINE_PASSES_ROLE_LABELER_H_
 
+#include <memory>
 #include <vector>
 
 #include "engine/passes/sentence_view.h"
 
 namespace quorl {
+
+// A sentence's roles one predicate at a time, for a caller that stores each
+// predicate's arguments as it goes rather than holding every list of a
+// sentence that may have millions of words. Both vectors must outlive it.
+class RoleLabeler {
+ public:
+  RoleLabeler(const std::vector<TaggedWord>& sentence, const std::vector<Dependency>& parse);
+  ~RoleLabeler();
+  RoleLabeler(const RoleLabeler&) = delete;
+  RoleLabeler& operator=(const RoleLabeler&) = delete;
+
+  // Replaces *out with the arguments word w takes as a predicate (see
+  // LabelRoles); none for a word that is not a verb or not in the sentence.
+  void ArgumentsOf(int w, std::vector<Argument>* out) const;
+
+ private:
+  class Impl;
+  const std::vector<TaggedWord>& sentence_;
+  std::unique_ptr<Impl> impl_;
+};
 
 // For each word, the arguments it takes as a predicate (verbs; none for other
 // words). Types: A0, A1, AM-TMP, AM-LOC, AM-NEG, AM-ADV, AM-MNR, as string

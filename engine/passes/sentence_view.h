@@ -14,15 +14,17 @@ struct TaggedWord {
 };
 
 // A word's dependency: head is the index of its head word within the
-// sentence, -1 for the root.
+// sentence, -1 for the root. Labels and types are zero-terminated texts that
+// outlive the sentence (literals, or texts the document holds), kept as bare
+// pointers since a sentence can hold millions of words; a null one is none.
 struct Dependency {
   int head;
-  std::string_view label;
+  const char* label;
 };
 
 // A semantic argument of a predicate: type and inclusive word span within the sentence.
 struct Argument {
-  std::string_view type;
+  const char* type;
   int first;
   int last;
 };

@@ -4,6 +4,7 @@
 #ifndef QUORL_ENGINE_PASSES_WORD_CLASS_H_
 #define QUORL_ENGINE_PASSES_WORD_CLASS_H_
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 namespace quorl {
 
-enum class WordClass {
+enum class WordClass : uint8_t {
   kNoun,         // n*, j (abbreviation), eng, an
   kPronoun,      // r*
   kPlace,        // s
@@ -45,14 +46,14 @@ bool IsNumeralText(std::string_view text);
 // True when the tag starts with the given prefix, case-blind on the first letter.
 bool TagStartsWith(std::string_view pos, std::string_view prefix);
 
-enum class PunctuationKind { kClause, kEnumeration, kOpening, kClosing, kOther };
+enum class PunctuationKind : uint8_t { kClause, kEnumeration, kOpening, kClosing, kOther };
 
 // The role of a punctuation word: kClause for marks that end a clause
 // (，。！？；：… and their ASCII forms), kEnumeration for 、, kOpening and
 // kClosing for quotes and brackets, kOther for the rest.
 PunctuationKind PunctuationKindOf(std::string_view text);
 
-enum class ParticleKind {
+enum class ParticleKind : uint8_t {
   kAspect,  // 了 着 过 (ul uz ug ule uzhe uguo)
   kDe,      // 的 之 (uj ude1): marks a modifier of a noun
   kDi,      // 地 (uv ude2): marks a modifier of a verb

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <climits>
 #include <deque>
 #include <initializer_list>
 #include <random>
@@ -95,7 +96,7 @@ std::vector<Dependency> ParseFromDump(std::string_view dump, std::deque<std::str
   while (in >> token) {
     size_t colon = token.find(':');
     labels->push_back(token.substr(colon + 1));
-    parse.push_back({std::stoi(token.substr(0, colon)), labels->back()});
+    parse.push_back({std::stoi(token.substr(0, colon)), labels->back().c_str()});
   }
   return parse;
 }
@@ -154,10 +155,11 @@ std::string CheckTree(size_t n, const std::vector<Dependency>& parse) {
   int root = -1;
   for (size_t i = 0; i < n; ++i) {
     int head = parse[i].head;
+    if (parse[i].label == nullptr) return "no label at " + std::to_string(i);
     if (!IsParseLabel(parse[i].label)) {
       return "unknown label " + std::string(parse[i].label) + " at " + std::to_string(i);
     }
-    if ((head == -1) != (parse[i].label == "root")) {
+    if ((head == -1) != (std::string_view(parse[i].label) == "root")) {
       return "root label off the root at " + std::to_string(i);
     }
     if (head == -1) {
@@ -296,12 +298,12 @@ std::string CheckAllPasses(const Sentence& sentence, Random& random, bool hostil
   if (!broke.empty()) return "roles: " + broke;
   if (!hostile_parses) return "";
 
-  static const std::vector<std::string_view> kLabels = {"nsubj", "obj",  "advmod", "dep",
-                                                        "punct", "case", "",       "xyz"};
+  static const std::vector<const char*> kLabels = {"nsubj", "obj", "advmod", "dep", "punct",
+                                                  "case",  "",    "xyz",    nullptr};
   std::vector<std::vector<Dependency>> hostile(6);
   for (size_t i = 0; i < n; ++i) {
     int wild = static_cast<int>(random.Below(n + 6)) - 3;
-    std::string_view label = kLabels[random.Below(kLabels.size())];
+    const char* label = kLabels[random.Below(kLabels.size())];
     hostile[0].push_back({wild, label});                           // anything
     hostile[1].push_back({static_cast<int>((i + 1) % n), label});  // one big cycle
     hostile[2].push_back({static_cast<int>(i), label});            // self loops
@@ -560,6 +562,21 @@ TEST(RoleLabelerTest, UntrustedParses) {
     std::deque<std::string> labels;
     std::vector<Dependency> parse = ParseFromDump(c.parse, &labels);
     EXPECT_EQ(RolesDump(sentence, LabelRoles(sentence.words(), parse)), c.expected);
+  }
+}
+
+TEST(RoleLabelerTest, AWordOutsideTheSentenceTakesNoArguments) {
+  Sentence sentence("我/r 看/v 书/n");
+  std::deque<std::string> labels;
+  std::vector<Dependency> parse = ParseFromDump("1:nsubj -1:root 1:obj", &labels);
+  const RoleLabeler labeler(sentence.words(), parse);
+  std::vector<Argument> arguments;
+  labeler.ArgumentsOf(1, &arguments);
+  EXPECT_EQ(arguments.size(), 2u);
+  for (int w : {-1, 3, INT_MIN, INT_MAX}) {
+    arguments.assign(1, Argument{"A0", 0, 0});
+    labeler.ArgumentsOf(w, &arguments);
+    EXPECT_TRUE(arguments.empty()) << w;  // emptied, not left as it was
   }
 }
 
