@@ -758,8 +758,8 @@ bool IsEndTagLine(std::string_view line, std::string_view tag) {
 }
 
 // Up to this many bytes, or <w> lines, go into one tree.
-constexpr size_t kWindowBytes = 1 << 20;
-constexpr int kWindowWords = 4096;
+constexpr size_t kWindowBytes = 1 << 18;
+constexpr int kWindowWords = 1024;
 
 // Reads one paragraph of the layout our writer produces line by line: its
 // <p> and <t>, each sentence's <s> and <t>, then the sentence's <w> lines in

@@ -223,7 +223,7 @@ TEST_F(XmlStoreTest, TextLookingLikeMarkupIsText) {
 // ---------------------------------------------------------------- huge paragraphs
 
 constexpr char kZhong[] = "\xD6\xD0";
-constexpr int kHugeWords = 70000;  // past the loader's 4096-word, 1 MB window
+constexpr int kHugeWords = 70000;  // past the loader's window of words
 
 // One paragraph whose first sentence has more words than one window holds,
 // with heads and spans that point ahead into later windows, and a small
