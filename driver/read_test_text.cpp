@@ -16,6 +16,14 @@ int ReadTestText() {
   }
   // getline delivers a last line without a final newline too, and none for
   // a trailing newline, so every line gets exactly one '\n' here.
+  // Sized once from the file, so that a text of one huge line is not held
+  // at twice its size. A file that cannot seek (a pipe) is read as it comes.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.clear();
+  in.seekg(0, std::ios::beg);
+  in.clear();
+  if (size > 0) g_text.reserve(g_text.size() + static_cast<size_t>(size) + 1);
   std::string line;
   while (std::getline(in, line)) {
     g_text += line;
