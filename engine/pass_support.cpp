@@ -32,20 +32,28 @@ void SentenceWords::Load(const Document& document, int sentence, bool with_parse
   words_.clear();
   parse_.clear();
   const bool convert = document.encoding() != Encoding::kUtf8;
-  // Every copy is made before any view of it, since growing the vector of
-  // copies may move short strings held inside it.
+  // One buffer for every copy rather than a string per word, since a single
+  // sentence can hold millions of words. It is sized exactly first, so that
+  // it never moves and a view can be taken of each copy as it is made.
   if (convert) {
-    converted_.resize(static_cast<size_t>(count));
+    size_t bytes = 0;
     for (int i = 0; i < count; ++i) {
-      converted_[i] = ToUtf8(document.WordView(first_word_ + i), document.encoding());
+      bytes += Utf8Length(document.WordView(first_word_ + i), document.encoding());
     }
+    converted_.clear();
+    converted_.reserve(bytes);
   }
   words_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const int w = first_word_ + i;
     const char* pos = document.Pos(w);
-    words_.push_back({convert ? std::string_view(converted_[i]) : document.WordView(w),
-                      pos == nullptr ? std::string_view() : std::string_view(pos)});
+    std::string_view text = document.WordView(w);
+    if (convert) {
+      const size_t before = converted_.size();
+      AppendToUtf8(text, document.encoding(), &converted_);
+      text = std::string_view(converted_).substr(before);
+    }
+    words_.push_back({text, pos == nullptr ? std::string_view() : std::string_view(pos)});
   }
   if (!with_parse) return;
   parse_.reserve(static_cast<size_t>(count));

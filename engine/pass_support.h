@@ -34,7 +34,7 @@ class SentenceWords {
   int first_word() const { return first_word_; }
 
  private:
-  std::vector<std::string> converted_;  // UTF-8 copies of GBK words
+  std::string converted_;  // the words in UTF-8, one after another, for a GBK document
   std::vector<TaggedWord> words_;
   std::vector<Dependency> parse_;
   int first_word_ = 0;

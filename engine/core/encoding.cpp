@@ -176,15 +176,34 @@ void AppendUtf8(char32_t cp, std::string* out) {
 }
 
 std::string ToUtf8(std::string_view text, Encoding encoding) {
-  if (encoding == Encoding::kUtf8 && IsValidText(text, encoding)) return std::string(text);
   std::string out;
   out.reserve(text.size() * 3 / 2);
+  AppendToUtf8(text, encoding, &out);
+  return out;
+}
+
+void AppendToUtf8(std::string_view text, Encoding encoding, std::string* out) {
+  if (encoding == Encoding::kUtf8 && IsValidText(text, encoding)) {
+    out->append(text);
+    return;
+  }
   for (size_t pos = 0; pos < text.size();) {
     char32_t cp;
     pos += DecodeChar(text, pos, encoding, &cp);
-    AppendUtf8(cp == kInvalidChar ? 0xFFFD : cp, &out);
+    AppendUtf8(cp == kInvalidChar ? 0xFFFD : cp, out);
   }
-  return out;
+}
+
+size_t Utf8Length(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::kUtf8 && IsValidText(text, encoding)) return text.size();
+  size_t length = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t cp;
+    pos += DecodeChar(text, pos, encoding, &cp);
+    if (cp == kInvalidChar) cp = 0xFFFD;
+    length += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  }
+  return length;
 }
 
 std::string FromUtf8(std::string_view utf8, Encoding encoding) {

@@ -40,6 +40,10 @@ void AppendUtf8(char32_t cp, std::string* out);
 // The text re-encoded from the given encoding into UTF-8; an undecodable byte
 // becomes U+FFFD.
 std::string ToUtf8(std::string_view text, Encoding encoding);
+// The same, appended to *out.
+void AppendToUtf8(std::string_view text, Encoding encoding, std::string* out);
+// The length in bytes of what AppendToUtf8 appends.
+size_t Utf8Length(std::string_view text, Encoding encoding);
 
 // UTF-8 text in the given encoding; a character the encoding cannot carry,
 // or an invalid UTF-8 byte, becomes '?'.
