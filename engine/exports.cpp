@@ -9,6 +9,7 @@
 #include "engine/core/document.h"
 #include "engine/core/encoding.h"
 #include "engine/core/file_io.h"
+#include "engine/core/release_memory.h"
 #include "engine/core/status.h"
 #include "engine/core/text_import.h"
 #include "engine/core/xml_store.h"
@@ -61,6 +62,14 @@ int GuardCount(Body body) {
   }
 }
 
+// A pass over the whole current document, which gives back what it freed.
+template <typename Body>
+int GuardPass(Body body) {
+  const int status = Guard(body);
+  quorl::ReleaseFreedMemory();
+  return status;
+}
+
 // A document-building call from one text argument (a path or the text
 // itself): the current document is replaced by the new one, or left empty
 // when building fails in any way. The old document goes first, so that two
@@ -78,6 +87,7 @@ int Replace(const char* argument, Build build) {
     Document fresh;
     const Status status = build(copy, &fresh);
     if (status == Status::kOk) Current() = std::move(fresh);
+    quorl::ReleaseFreedMemory();
     return quorl::ToInt(status);
   } catch (...) {
     Current().Clear();
@@ -201,22 +211,22 @@ int ClearDOM() {
 }
 
 int SplitSentence() {
-  return Guard([] { return quorl::RunSplitSentence(Current()); });
+  return GuardPass([] { return quorl::RunSplitSentence(Current()); });
 }
 int OSKEN() {
-  return Guard([] { return quorl::RunOsken(Current()); });
+  return GuardPass([] { return quorl::RunOsken(Current()); });
 }
 int NER() {
-  return Guard([] { return quorl::RunNer(Current()); });
+  return GuardPass([] { return quorl::RunNer(Current()); });
 }
 int WSD() {
-  return Guard([] { return quorl::RunWsd(Current()); });
+  return GuardPass([] { return quorl::RunWsd(Current()); });
 }
 int GParser() {
-  return Guard([] { return quorl::RunParser(Current()); });
+  return GuardPass([] { return quorl::RunParser(Current()); });
 }
 int SRL() {
-  return Guard([] { return quorl::RunSrl(Current()); });
+  return GuardPass([] { return quorl::RunSrl(Current()); });
 }
 
 int CountParagraphInDocument() {

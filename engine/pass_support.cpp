@@ -1,5 +1,6 @@
 #include "engine/pass_support.h"
 
+#include "engine/core/release_memory.h"
 #include "engine/pipeline.h"
 #include "engine/shared_data.h"
 
@@ -15,13 +16,21 @@ Status EnsureWords(Document& document) {
   if (document.word_count() == 0 && SharedLexicon() == nullptr) return Status::kPassUnavailable;
   if (Status status = EnsureSentences(document); status != Status::kOk) return status;
   if (document.word_count() > 0 || document.sentence_count() == 0) return Status::kOk;
-  return RunOsken(document);
+  // The pass that asked comes next, and should not stand on the segmenter's
+  // freed buffers.
+  const Status status = RunOsken(document);
+  ReleaseFreedMemory();
+  return status;
 }
 
 Status EnsureParse(Document& document) {
   if (Status status = EnsureWords(document); status != Status::kOk) return status;
   for (int w = 0; w < document.word_count(); ++w) {
-    if (!document.Parse(w)) return RunParser(document);
+    if (!document.Parse(w)) {
+      const Status status = RunParser(document);
+      ReleaseFreedMemory();
+      return status;
+    }
   }
   return Status::kOk;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/module_list.h"
+#include "engine/core/release_memory.h"
 #include "engine/core/sentence_splitter.h"
 #include "engine/core/text_import.h"
 #include "engine/core/xml_store.h"
@@ -80,6 +81,7 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
   }
   for (const ModuleEntry& module : modules) {
     status = RunPassByName(module.name, document);
+    ReleaseFreedMemory();
     if (status != Status::kOk) {
       *message = QuoteForMessage(modules_path) + ":" + std::to_string(module.line) + ": module \"" +
                  module.name + "\" failed: " + StatusMessage(status);
