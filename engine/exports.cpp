@@ -74,7 +74,8 @@ int GuardPass(Body body) {
 // itself): the current document is replaced by the new one, or left empty
 // when building fails in any way. The old document goes first, so that two
 // large documents never coexist; the argument is copied before that, since
-// it may be a text the old document handed out.
+// it may be a text the old document handed out. What the build itself used
+// (the file's text, the XML trees) is given back once the new one stands.
 template <typename Build>
 int Replace(const char* argument, Build build) {
   try {
