@@ -1,8 +1,13 @@
 // ReadTestText: what g_text holds for each shape of test.txt.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
@@ -38,6 +43,19 @@ TEST(ReadTestTextTest, LinesAndNewlines) {
     EXPECT_EQ(ReadTestText(), 0);
     EXPECT_EQ(g_text, c.text);
   }
+  g_text.clear();
+}
+
+// A test.txt that cannot seek (a named pipe) is read whole all the same.
+TEST(ReadTestTextTest, PipeIsReadAsItComes) {
+  std::remove("test.txt");
+  ASSERT_EQ(mkfifo("test.txt", 0600), 0);
+  std::thread writer([] { std::ofstream("test.txt", std::ios::binary) << "one\ntwo"; });
+  g_text.clear();
+  EXPECT_EQ(ReadTestText(), 0);
+  writer.join();
+  EXPECT_EQ(g_text, "one\ntwo\n");
+  std::remove("test.txt");
   g_text.clear();
 }
 
