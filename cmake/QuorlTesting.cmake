@@ -1,6 +1,7 @@
 # quorl_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable per call, registered with CTest. Tests run in a
-# scratch folder inside the build tree, so nothing they write lands in the source.
+# scratch folder inside the build tree, so nothing they write lands in the source;
+# a test that hangs is stopped, so that a run always ends.
 function(quorl_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -9,5 +10,6 @@ function(quorl_add_gtest name)
       QUORL_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
   file(MAKE_DIRECTORY "${work}")
-  gtest_discover_tests(${name} WORKING_DIRECTORY "${work}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY "${work}" DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 900)
 endfunction()

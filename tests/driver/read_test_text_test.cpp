@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -46,17 +47,23 @@ TEST(ReadTestTextTest, LinesAndNewlines) {
   g_text.clear();
 }
 
-// A test.txt that cannot seek (a named pipe) is read whole all the same.
+// A test.txt that cannot seek (a named pipe) is read whole all the same. In
+// a folder of its own: the other case of this file may run beside it, and
+// would block writing into the pipe.
 TEST(ReadTestTextTest, PipeIsReadAsItComes) {
-  std::remove("test.txt");
+  char folder[] = "pipe.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ASSERT_EQ(chdir(folder), 0);
   ASSERT_EQ(mkfifo("test.txt", 0600), 0);
   std::thread writer([] { std::ofstream("test.txt", std::ios::binary) << "one\ntwo"; });
   g_text.clear();
   EXPECT_EQ(ReadTestText(), 0);
   writer.join();
   EXPECT_EQ(g_text, "one\ntwo\n");
-  std::remove("test.txt");
   g_text.clear();
+  std::remove("test.txt");
+  ASSERT_EQ(chdir(".."), 0);
+  rmdir(folder);
 }
 
 }  // namespace
