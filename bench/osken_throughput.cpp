@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
   const double rss_before = ResidentMegabytes();
   const auto load_start = std::chrono::steady_clock::now();
   std::string error;
-  std::unique_ptr<quorl::Lexicon> lexicon = quorl::Lexicon::Load(data_dir, &error, options);
+  std::unique_ptr<quorl::Lexicon> lexicon;
+  const quorl::Status loaded = quorl::Lexicon::Load(data_dir, options, &lexicon, &error);
   const double load_seconds = Seconds(load_start);
-  if (lexicon == nullptr) {
+  if (loaded != quorl::Status::kOk) {
     std::fprintf(stderr, "osken_throughput: %s\n", error.c_str());
     return 1;
   }

@@ -5,7 +5,7 @@
 function(quorl_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorl_warnings GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorl_build_options GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
       QUORL_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(work "${CMAKE_CURRENT_BINARY_DIR}/work/${name}")

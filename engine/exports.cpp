@@ -1,11 +1,13 @@
-// The exported interface: a thin layer over the current document and the
-// pipeline. No exception leaves it; every failure becomes a status, a null
-// text or a count of 0.
+// The exported interface: a thin layer over the one current document, the
+// passes and the data they are handed. No exception leaves it; every
+// failure becomes a status, a null text or a count of 0.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "analysis/quorl_dll.h"
+#include "engine/batch.h"
+#include "engine/core/data_dir.h"
 #include "engine/core/document.h"
 #include "engine/core/encoding.h"
 #include "engine/core/file_io.h"
@@ -13,16 +15,29 @@
 #include "engine/core/status.h"
 #include "engine/core/text_import.h"
 #include "engine/core/xml_store.h"
-#include "engine/pipeline.h"
+#include "engine/exports_testing.h"
+#include "engine/passes/pass_plan.h"
+#include "engine/resources.h"
 
 namespace {
 
 using quorl::Document;
+using quorl::Pass;
+using quorl::Resources;
 using quorl::Status;
 
 Document& Current() {
   static Document document;
   return document;
+}
+
+const Resources* resources_for_testing = nullptr;
+
+// The data of the library's data folder, loaded set by set as passes ask.
+const Resources& InterfaceResources() {
+  if (resources_for_testing != nullptr) return *resources_for_testing;
+  static const Resources resources(Resources::InFolder(quorl::DataDir()));
+  return resources;
 }
 
 Status StatusOfCurrentException() {
@@ -63,9 +78,8 @@ int GuardCount(Body body) {
 }
 
 // A pass over the whole current document, which gives back what it freed.
-template <typename Body>
-int GuardPass(Body body) {
-  const int status = Guard(body);
+int RunOnCurrent(Pass pass) {
+  const int status = Guard([pass] { return quorl::RunPass(pass, Current(), InterfaceResources()); });
   quorl::ReleaseFreedMemory();
   return status;
 }
@@ -211,24 +225,12 @@ int ClearDOM() {
   });
 }
 
-int SplitSentence() {
-  return GuardPass([] { return quorl::RunSplitSentence(Current()); });
-}
-int OSKEN() {
-  return GuardPass([] { return quorl::RunOsken(Current()); });
-}
-int NER() {
-  return GuardPass([] { return quorl::RunNer(Current()); });
-}
-int WSD() {
-  return GuardPass([] { return quorl::RunWsd(Current()); });
-}
-int GParser() {
-  return GuardPass([] { return quorl::RunParser(Current()); });
-}
-int SRL() {
-  return GuardPass([] { return quorl::RunSrl(Current()); });
-}
+int SplitSentence() { return RunOnCurrent(Pass::kSplitSentence); }
+int OSKEN() { return RunOnCurrent(Pass::kOsken); }
+int NER() { return RunOnCurrent(Pass::kNer); }
+int WSD() { return RunOnCurrent(Pass::kWsd); }
+int GParser() { return RunOnCurrent(Pass::kParser); }
+int SRL() { return RunOnCurrent(Pass::kSrl); }
 
 int CountParagraphInDocument() {
   return GuardCount([] { return Current().paragraph_count(); });
@@ -350,11 +352,20 @@ int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int p, int 
 
 }  // namespace KAVRO
 
+namespace quorl {
+
+void SetInterfaceResourcesForTesting(const Resources* resources) {
+  resources_for_testing = resources;
+}
+
+}  // namespace quorl
+
 int main2(const char* input_path, const char* output_path, const char* modules_path) {
   try {
     std::string message;
     const Status status = quorl::RunBatch(input_path, output_path, modules_path,
-                                          quorl::EncodingFromEnvironment(), &message);
+                                          quorl::EncodingFromEnvironment(), InterfaceResources(),
+                                          &message);
     if (status != Status::kOk) std::fprintf(stderr, "main2: %s\n", message.c_str());
     return quorl::ToInt(status);
   } catch (...) {

@@ -1,36 +1,24 @@
 #include "engine/core/module_list.h"
 
+#include <algorithm>
+
+#include "engine/core/blank.h"
 #include "engine/core/file_io.h"
+#include "engine/core/messages.h"
 
 namespace quorl {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlankByte(char c) { return IsBlank(static_cast<unsigned char>(c)); }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
   return text;
 }
 
 }  // namespace
-
-std::string QuoteForMessage(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 Status ParseModuleList(std::string_view text, std::string_view file_name,
                        const std::function<bool(std::string_view)>& is_known,
@@ -46,11 +34,12 @@ Status ParseModuleList(std::string_view text, std::string_view file_name,
     line = Trim(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     for (size_t i = 0; i < line.size(); ++i) {
-      if (!IsBlank(line[i])) continue;
-      const std::string_view extra = Trim(line.substr(i));
+      if (!IsBlankByte(line[i])) continue;
+      std::string_view extra = Trim(line.substr(i));
+      extra = extra.substr(0, std::find_if(extra.begin(), extra.end(), IsBlankByte) - extra.begin());
       *error = QuoteForMessage(file_name) + ":" + std::to_string(line_number) +
                ": more than one module on a line: \"" +
-               QuoteForMessage(extra.substr(0, extra.find_first_of(" \t\r\f\v"))) + "\"";
+               QuoteForMessage(extra) + "\"";
       modules->clear();
       return Status::kBadModuleList;
     }

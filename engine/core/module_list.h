@@ -34,10 +34,6 @@ Status ParseModuleList(std::string_view text, std::string_view file_name,
 Status ReadModuleList(const char* path, const std::function<bool(std::string_view)>& is_known,
                       std::vector<ModuleEntry>* modules, std::string* error);
 
-// The bytes of text with control bytes, DEL, '"' and '\\' written as \xNN,
-// so that a message stays one line and a quoted word stays unambiguous.
-std::string QuoteForMessage(std::string_view text);
-
 }  // namespace quorl
 
 #endif  // QUORL_ENGINE_CORE_MODULE_LIST_H_

@@ -24,6 +24,8 @@ const char* StatusMessage(Status status) {
       return "document too large";
     case Status::kInternal:
       return "internal error";
+    case Status::kBadData:
+      return "the data the pass needs is malformed";
   }
   return "unknown status";
 }

@@ -17,6 +17,7 @@ enum class Status : int {
   kPassUnavailable = 7,  // the linguistic data the pass needs is missing or unreadable
   kTooLarge = 8,         // the document outgrows the 32-bit offsets of its records
   kInternal = 9,         // an unexpected failure (out of memory, ...) caught at the boundary
+  kBadData = 10,         // the linguistic data the pass needs is there but malformed
 };
 
 inline int ToInt(Status status) { return static_cast<int>(status); }

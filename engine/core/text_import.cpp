@@ -2,24 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/blank.h"
+
 namespace quorl {
 
 namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr char32_t kIdeographicSpace = 0x3000;
 }  // namespace
-
-bool IsBlankText(std::string_view text, Encoding encoding) {
-  for (size_t pos = 0; pos < text.size();) {
-    char32_t cp;
-    pos += DecodeChar(text, pos, encoding, &cp);
-    if (cp != ' ' && cp != '\t' && cp != '\r' && cp != '\f' && cp != '\v' &&
-        cp != kIdeographicSpace) {
-      return false;
-    }
-  }
-  return true;
-}
 
 Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out) {
   text = text.substr(0, text.find('\0'));

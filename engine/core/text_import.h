@@ -14,12 +14,9 @@ namespace quorl {
 // byte (as a zero-terminated string would); a leading UTF-8 byte-order mark
 // is dropped; the encoding is `fixed` if given, else detected. Lines end at
 // LF, CRLF, or a CR that ends the text; the line end is not kept. A line that
-// is empty or holds only blanks (space, tab, CR, form feed, vertical tab,
-// ideographic space) gives no paragraph; every other line is kept byte for byte.
+// is empty or holds only blanks (core/blank.h) gives no paragraph; every
+// other line is kept byte for byte.
 Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out);
-
-// True when the text holds only the blanks above (or nothing).
-bool IsBlankText(std::string_view text, Encoding encoding);
 
 }  // namespace quorl
 

@@ -50,10 +50,10 @@ std::string DataFilePath(const std::string& data_dir, DataFile file) {
   return data_dir + (data_dir.back() == '/' ? "" : "/") + kNames[file];
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+Status ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
   struct stat st;
   int fd = OpenRegular(path, &st, error);
-  if (fd < 0) return false;
+  if (fd < 0) return Status::kPassUnavailable;
   text->resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (done < text->size()) {
@@ -62,27 +62,27 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
     if (got < 0) {
       *error = "cannot read " + path + ": " + std::strerror(errno);
       close(fd);
-      return false;
+      return Status::kPassUnavailable;
     }
     if (got == 0) break;  // shrank while being read: take what is there
     done += static_cast<size_t>(got);
   }
   text->resize(done);
   close(fd);
-  return true;
+  return Status::kOk;
 }
 
-bool StampDataFiles(const std::string& data_dir, DataStamps* stamps, std::string* error) {
+Status StampDataFiles(const std::string& data_dir, DataStamps* stamps, std::string* error) {
   for (int f = 0; f < kDataFileCount; ++f) {
     struct stat st;
     int fd = OpenRegular(DataFilePath(data_dir, static_cast<DataFile>(f)), &st, error);
-    if (fd < 0) return false;
+    if (fd < 0) return Status::kPassUnavailable;
     close(fd);
     (*stamps)[f].size = static_cast<uint64_t>(st.st_size);
     (*stamps)[f].mtime_ns =
         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   }
-  return true;
+  return Status::kOk;
 }
 
 }  // namespace quorl::lexical

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/status.h"
+
 namespace quorl::lexical {
 
 enum DataFile {
@@ -35,13 +37,13 @@ struct FileStamp {
 };
 using DataStamps = std::array<FileStamp, kDataFileCount>;
 
-// The file's bytes; false with *error "cannot read PATH: reason".
-bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
+// The file's bytes; kPassUnavailable with *error "cannot read PATH: reason".
+Status ReadWholeFile(const std::string& path, std::string* text, std::string* error);
 
 // Stamps every data file, opening each so that an unreadable one is found
-// even when a compiled copy would spare reading it. False with *error
-// naming the first file that is missing or unreadable.
-bool StampDataFiles(const std::string& data_dir, DataStamps* stamps, std::string* error);
+// even when a compiled copy would spare reading it. kPassUnavailable with
+// *error naming the first file that is missing or unreadable.
+Status StampDataFiles(const std::string& data_dir, DataStamps* stamps, std::string* error);
 
 }  // namespace quorl::lexical
 

@@ -75,21 +75,21 @@ bool ReadTuple(PythonTableReader* in, Item item) {
 
 // Reads the module around the table: `P = <table>` and nothing after it.
 template <typename Table>
-bool ReadModule(std::string_view text, const std::string& file, std::string* error, Table table) {
+Status ReadModule(std::string_view text, const std::string& file, std::string* error, Table table) {
   PythonTableReader in(text);
   bool ok = in.SeekAssignment("P") && table(&in);
   if (ok && !in.AtEnd()) in.Fail("unexpected text after the table");
   if (!ok) in.Fail("malformed table");  // keeps a fault already found
   if (in.failed()) {
     *error = file + ": " + in.error();
-    return false;
+    return Status::kBadData;
   }
-  return true;
+  return Status::kOk;
 }
 
 }  // namespace
 
-bool ReadPossegStart(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegStart(std::string_view text, const std::string& file, TagSet* tags,
                      PossegTables* out, std::string* error) {
   std::u32string s;
   return ReadModule(text, file, error, [&](PythonTableReader* in) {
@@ -105,7 +105,7 @@ bool ReadPossegStart(std::string_view text, const std::string& file, TagSet* tag
   });
 }
 
-bool ReadPossegTrans(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegTrans(std::string_view text, const std::string& file, TagSet* tags,
                      PossegTables* out, std::string* error) {
   std::u32string s;
   return ReadModule(text, file, error, [&](PythonTableReader* in) {
@@ -127,7 +127,7 @@ bool ReadPossegTrans(std::string_view text, const std::string& file, TagSet* tag
   });
 }
 
-bool ReadPossegEmit(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegEmit(std::string_view text, const std::string& file, TagSet* tags,
                     PossegTables* out, std::string* error) {
   std::u32string s;
   return ReadModule(text, file, error, [&](PythonTableReader* in) {
@@ -148,7 +148,7 @@ bool ReadPossegEmit(std::string_view text, const std::string& file, TagSet* tags
   });
 }
 
-bool ReadPossegCharStates(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegCharStates(std::string_view text, const std::string& file, TagSet* tags,
                           PossegTables* out, std::string* error) {
   std::u32string s;
   return ReadModule(text, file, error, [&](PythonTableReader* in) {
@@ -169,7 +169,7 @@ bool ReadPossegCharStates(std::string_view text, const std::string& file, TagSet
   });
 }
 
-bool CheckFinalsegTable(std::string_view text, const std::string& file, FinalsegTable table,
+Status CheckFinalsegTable(std::string_view text, const std::string& file, FinalsegTable table,
                         std::string* error) {
   std::u32string s;
   return ReadModule(text, file, error, [&](PythonTableReader* in) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/status.h"
 #include "engine/lexical/tag_set.h"
 
 namespace quorl::lexical {
@@ -53,21 +54,22 @@ struct PossegTables {
   std::vector<StateKey> state_pool;
 };
 
-// Each Read takes a module's text and its path for errors ("path: line N: ...").
-bool ReadPossegStart(std::string_view text, const std::string& file, TagSet* tags,
+// Each Read takes a module's text and its path for errors ("path: line N: ...");
+// kBadData when the module is malformed.
+Status ReadPossegStart(std::string_view text, const std::string& file, TagSet* tags,
                      PossegTables* out, std::string* error);
-bool ReadPossegTrans(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegTrans(std::string_view text, const std::string& file, TagSet* tags,
                      PossegTables* out, std::string* error);
-bool ReadPossegEmit(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegEmit(std::string_view text, const std::string& file, TagSet* tags,
                     PossegTables* out, std::string* error);
-bool ReadPossegCharStates(std::string_view text, const std::string& file, TagSet* tags,
+Status ReadPossegCharStates(std::string_view text, const std::string& file, TagSet* tags,
                           PossegTables* out, std::string* error);
 
 // The finalseg tables: start {state: p}, trans {state: {state: p}},
 // emit {state: {char: p}}, states 'B' 'E' 'M' 'S'. Checked, not kept: the
 // tagger's own model decides unknown words.
 enum class FinalsegTable { kStart, kTrans, kEmit };
-bool CheckFinalsegTable(std::string_view text, const std::string& file, FinalsegTable table,
+Status CheckFinalsegTable(std::string_view text, const std::string& file, FinalsegTable table,
                         std::string* error);
 
 }  // namespace quorl::lexical

@@ -141,7 +141,7 @@ bool LexiconCache::Deserialize(const std::string& bytes, LexiconModel* model) co
 bool LexiconCache::Read(LexiconModel* model) const {
   for (const std::string& path : paths_) {
     std::string bytes, ignored;
-    if (ReadWholeFile(path, &bytes, &ignored) && Deserialize(bytes, model)) return true;
+    if (ReadWholeFile(path, &bytes, &ignored) == Status::kOk && Deserialize(bytes, model)) return true;
   }
   return false;
 }

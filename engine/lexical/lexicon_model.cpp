@@ -17,41 +17,47 @@ void InternRuleTags(LexiconModel* model) {
 
 }  // namespace
 
-bool LexiconModel::Compile(const std::string& data_dir, LexiconModel* out, std::string* error) {
+Status LexiconModel::Compile(const std::string& data_dir, LexiconModel* out,
+                             std::string* error) {
   LexiconModel model;
   InternRuleTags(&model);
   std::string text;
-  const auto read = [&](DataFile f, std::string* path) {
-    *path = DataFilePath(data_dir, f);
-    return ReadWholeFile(*path, &text, error);
-  };
   std::string path;
-  if (!read(kDictFile, &path) ||
-      !PrefixDictionary::Read(text, path, &model.tags, &model.dict, error)) {
-    return false;
-  }
+  const auto read = [&](DataFile f) {
+    path = DataFilePath(data_dir, f);
+    return ReadWholeFile(path, &text, error);
+  };
+  Status status = read(kDictFile);
+  if (status == Status::kOk) status = PrefixDictionary::Read(text, path, &model.tags, &model.dict, error);
   const std::pair<DataFile, FinalsegTable> finalseg[] = {
       {kFinalsegStartFile, FinalsegTable::kStart},
       {kFinalsegTransFile, FinalsegTable::kTrans},
       {kFinalsegEmitFile, FinalsegTable::kEmit},
   };
   for (const auto& [file, table] : finalseg) {
-    if (!read(file, &path) || !CheckFinalsegTable(text, path, table, error)) return false;
+    if (status == Status::kOk) status = read(file);
+    if (status == Status::kOk) status = CheckFinalsegTable(text, path, table, error);
   }
+  using TableReader = Status (*)(std::string_view, const std::string&, TagSet*, PossegTables*,
+                                 std::string*);
+  const std::pair<DataFile, TableReader> posseg[] = {
+      {kPossegStartFile, &ReadPossegStart},
+      {kPossegTransFile, &ReadPossegTrans},
+      {kPossegEmitFile, &ReadPossegEmit},
+      {kPossegCharStateFile, &ReadPossegCharStates},
+  };
   PossegTables tables;
-  if (!read(kPossegStartFile, &path) || !ReadPossegStart(text, path, &model.tags, &tables, error) ||
-      !read(kPossegTransFile, &path) || !ReadPossegTrans(text, path, &model.tags, &tables, error) ||
-      !read(kPossegEmitFile, &path) || !ReadPossegEmit(text, path, &model.tags, &tables, error) ||
-      !read(kPossegCharStateFile, &path) ||
-      !ReadPossegCharStates(text, path, &model.tags, &tables, error)) {
-    return false;
+  for (const auto& [file, reader] : posseg) {
+    if (status == Status::kOk) status = read(file);
+    if (status == Status::kOk) status = reader(text, path, &model.tags, &tables, error);
   }
-  if (!PosHmm::Build(tables, model.tags, &model.hmm, error)) {
+  if (status != Status::kOk) return status;
+  if (Status built = PosHmm::Build(tables, model.tags, &model.hmm, error); built != Status::kOk) {
     *error = DataFilePath(data_dir, kPossegTransFile) + ": " + *error;
-    return false;
+    return built;
   }
   *out = std::move(model);
-  return true;
+  return Status::kOk;
 }
 
 void LexiconModel::Save(BinaryWriter* out) const {

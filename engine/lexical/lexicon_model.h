@@ -23,9 +23,9 @@ struct LexiconModel {
   TagId m_tag = kNoTag;    // numbers
   TagId eng_tag = kNoTag;  // Latin words
 
-  // Reads and compiles every file of the data folder. False with *error
-  // naming the file that is missing, unreadable or malformed.
-  static bool Compile(const std::string& data_dir, LexiconModel* out, std::string* error);
+  // Reads and compiles every file of the data folder; *error names the file:
+  // kPassUnavailable when one is missing or unreadable, kBadData when malformed.
+  static Status Compile(const std::string& data_dir, LexiconModel* out, std::string* error);
 
   void Save(BinaryWriter* out) const;
   // False when the bytes are not a consistent model.

@@ -37,7 +37,7 @@ void AppendBits(const uint64_t* bits, size_t words, std::vector<uint16_t>* out) 
 
 }  // namespace
 
-bool PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
+Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
                    std::string* error) {
   // Number the states in the order of Python's tuple comparison:
   // position letter, then tag text.
@@ -61,11 +61,11 @@ bool PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
   });
   if (tables.trans_keys.empty()) {
     *error = "the posseg transition table is empty";
-    return false;
+    return Status::kBadData;
   }
   if (keys.size() > kMaxStates) {
     *error = "the posseg tables hold more than " + std::to_string(kMaxStates) + " states";
-    return false;
+    return Status::kBadData;
   }
   for (size_t i = 0; i < keys.size(); ++i) {
     index[KeyPosition(keys[i]) * tag_count + KeyTag(keys[i])] = static_cast<int32_t>(i);
@@ -184,7 +184,7 @@ bool PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
   }
   hmm.DeriveSuccessors();
   *out = std::move(hmm);
-  return true;
+  return Status::kOk;
 }
 
 void PosHmm::DeriveSuccessors() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/status.h"
 #include "engine/lexical/char_class.h"
 #include "engine/lexical/hmm_tables.h"
 #include "engine/lexical/tag_set.h"
@@ -39,9 +40,9 @@ struct PosHmmScratch {
 class PosHmm {
  public:
   // Compiles the tables; states are numbered in the order Python compares
-  // their tuples, which is how jieba breaks ties. False with *error when the
-  // tables hold too many states or none.
-  static bool Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
+  // their tuples, which is how jieba breaks ties. kBadData with *error when
+  // the tables hold too many states or none.
+  static Status Build(const PossegTables& tables, const TagSet& tags, PosHmm* out,
                     std::string* error);
 
   // Cuts han[0..n) (Han symbols, n >= 1) into tagged words, appended to *out

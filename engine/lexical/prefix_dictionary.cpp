@@ -35,15 +35,15 @@ bool ParseFrequency(std::string_view text, uint64_t* freq) {
 
 }  // namespace
 
-bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagSet* tags,
-                            PrefixDictionary* out, std::string* error) {
+Status PrefixDictionary::Read(std::string_view text, const std::string& file, TagSet* tags,
+                              PrefixDictionary* out, std::string* error) {
   std::vector<Symbol> pool;
   std::vector<Entry> entries;
   uint64_t total = 0;
   size_t line_number = 0;
   const auto fail = [&](const char* what) {
     *error = file + ": line " + std::to_string(line_number) + ": " + what;
-    return false;
+    return Status::kBadData;
   };
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos);
@@ -95,7 +95,7 @@ bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagS
   }
   if (total == 0) {
     *error = file + ": no word has a frequency";
-    return false;
+    return Status::kBadData;
   }
 
   // Sorted by symbols, repeated words in file order, so that a word's own
@@ -144,7 +144,7 @@ bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagS
   while (capacity < 2 * planned.size()) capacity *= 2;
   if (capacity > kMaxSlots) {
     *error = file + ": too many words";
-    return false;
+    return Status::kBadData;
   }
   PrefixDictionary dict;
   dict.edges_.assign(capacity, 0);
@@ -179,7 +179,7 @@ bool PrefixDictionary::Read(std::string_view text, const std::string& file, TagS
   }
   if (dict.scores_.empty()) dict.scores_.push_back(dict.unknown_log_prob_);  // never read
   *out = std::move(dict);
-  return true;
+  return Status::kOk;
 }
 
 PrefixDictionary::Node PrefixDictionary::Find(const Symbol* word, size_t length) const {

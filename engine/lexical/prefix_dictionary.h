@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/status.h"
 #include "engine/lexical/char_class.h"
 #include "engine/lexical/tag_set.h"
 
@@ -31,9 +32,9 @@ class PrefixDictionary {
 
   // Reads dict.txt's text (file names the file in errors). Words holding a
   // character that never enters a word block are left out: no look-up can
-  // reach them. False, with *error "file: line N: ...", on a malformed line.
-  static bool Read(std::string_view text, const std::string& file, TagSet* tags,
-                   PrefixDictionary* out, std::string* error);
+  // reach them. kBadData, with *error "file: line N: ...", on a malformed line.
+  static Status Read(std::string_view text, const std::string& file, TagSet* tags,
+                     PrefixDictionary* out, std::string* error);
 
   // The node of the one-symbol prefix s (a word symbol), or kNoNode.
   Node Start(Symbol s) const { return s < root_.size() ? root_[s] : kNoNode; }

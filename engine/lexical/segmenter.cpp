@@ -37,32 +37,40 @@ struct Lexicon::Impl {
 Lexicon::Lexicon() : impl_(std::make_unique<Impl>()) {}
 Lexicon::~Lexicon() = default;
 
-std::unique_ptr<Lexicon> Lexicon::Load(const std::string& data_dir, std::string* error) {
-  return Load(data_dir, error, LoadOptions());
+Status Lexicon::Load(const std::string& data_dir, std::unique_ptr<Lexicon>* out,
+                     std::string* error) {
+  return Load(data_dir, LoadOptions(), out, error);
 }
 
-std::unique_ptr<Lexicon> Lexicon::Load(const std::string& data_dir, std::string* error,
-                                       const LoadOptions& options) {
+Status Lexicon::Load(const std::string& data_dir, const LoadOptions& options,
+                     std::unique_ptr<Lexicon>* out, std::string* error) {
+  out->reset();
   std::string ignored;
   if (error == nullptr) error = &ignored;
   try {
     lexical::DataStamps stamps;
-    if (!lexical::StampDataFiles(data_dir, &stamps, error)) return nullptr;
+    if (Status status = lexical::StampDataFiles(data_dir, &stamps, error); status != Status::kOk) {
+      return status;
+    }
     std::unique_ptr<Lexicon> lexicon(new Lexicon());
     lexical::LexiconModel& model = lexicon->impl_->model;
     lexical::LexiconCache cache(data_dir, stamps);
     if (!options.use_cache || !cache.Read(&model)) {
-      if (!lexical::LexiconModel::Compile(data_dir, &model, error)) return nullptr;
+      if (Status status = lexical::LexiconModel::Compile(data_dir, &model, error);
+          status != Status::kOk) {
+        return status;
+      }
       // A folder that takes no copy only costs the next process this parse.
       if (options.use_cache) cache.Write(model);
     }
     for (size_t t = 0; t < model.tags.size(); ++t) {
       lexicon->impl_->tag_names.push_back(model.tags.Name(static_cast<lexical::TagId>(t)));
     }
-    return lexicon;
+    *out = std::move(lexicon);
+    return Status::kOk;
   } catch (const std::bad_alloc&) {
     *error = "out of memory loading the dictionary from " + data_dir;
-    return nullptr;
+    return Status::kInternal;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/encoding.h"
+#include "engine/core/status.h"
 
 namespace quorl {
 
@@ -32,11 +33,13 @@ class Lexicon {
   };
 
   // Loads dict.txt, the finalseg and posseg tables from a data folder laid
-  // out as jieba ships them. Null when a file is missing, unreadable or
-  // malformed; *error then names the file in one line.
-  static std::unique_ptr<Lexicon> Load(const std::string& data_dir, std::string* error);
-  static std::unique_ptr<Lexicon> Load(const std::string& data_dir, std::string* error,
-                                       const LoadOptions& options);
+  // out as jieba ships them into *out. kPassUnavailable when a file is
+  // missing or unreadable, kBadData when one is malformed, kInternal when
+  // memory runs out; *error (may be null) then names the file in one line.
+  static Status Load(const std::string& data_dir, std::unique_ptr<Lexicon>* out,
+                     std::string* error);
+  static Status Load(const std::string& data_dir, const LoadOptions& options,
+                     std::unique_ptr<Lexicon>* out, std::string* error);
   ~Lexicon();
 
   // Segments and tags the text (one paragraph or sentence, in the given

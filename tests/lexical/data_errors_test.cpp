@@ -29,11 +29,14 @@ constexpr const char* kFiles[] = {
 };
 
 // Loads dir, expecting failure with a one-line error that names file.
-void ExpectFailure(const std::string& dir, const std::string& file, bool use_cache = false) {
+void ExpectFailure(const std::string& dir, const std::string& file, bool use_cache = false,
+                   Status expected = Status::kPassUnavailable) {
   std::string error;
   Lexicon::LoadOptions options;
   options.use_cache = use_cache;
-  EXPECT_EQ(Lexicon::Load(dir, &error, options), nullptr);
+  std::unique_ptr<Lexicon> lexicon;
+  EXPECT_EQ(Lexicon::Load(dir, options, &lexicon, &error), expected);
+  EXPECT_EQ(lexicon, nullptr);
   EXPECT_NE(error.find(dir + "/" + file), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
@@ -42,13 +45,16 @@ TEST(DataErrorsTest, AMissingFileIsNamed) {
   for (const char* file : kFiles) {
     SCOPED_TRACE(file);
     std::string dir = CopyFixtureData("missing");
-    ASSERT_NE(Lexicon::Load(dir, nullptr), nullptr);  // leaves a compiled copy beside the data
+    std::unique_ptr<Lexicon> lexicon;
+    ASSERT_EQ(Lexicon::Load(dir, &lexicon, nullptr), Status::kOk);  // leaves a compiled copy beside the data
     fs::remove(dir + "/" + file);
     ExpectFailure(dir, file, /*use_cache=*/true);
     EXPECT_NE(ReadFile(dir + "/quorl_lexicon.cache"), "");
   }
   std::string error;
-  EXPECT_EQ(Lexicon::Load("no/such/folder", &error), nullptr);
+  std::unique_ptr<Lexicon> lexicon;
+  EXPECT_EQ(Lexicon::Load("no/such/folder", &lexicon, &error), Status::kPassUnavailable);
+  EXPECT_EQ(lexicon, nullptr);
   EXPECT_EQ(error, "cannot read no/such/folder/dict.txt: No such file or directory");
 }
 
@@ -92,7 +98,9 @@ TEST(DataErrorsTest, AMalformedFileIsNamedWithItsLine) {
     std::string error;
     Lexicon::LoadOptions options;
     options.use_cache = false;
-    EXPECT_EQ(Lexicon::Load(dir, &error, options), nullptr);
+    std::unique_ptr<Lexicon> lexicon;
+    EXPECT_EQ(Lexicon::Load(dir, options, &lexicon, &error), Status::kBadData);
+    EXPECT_EQ(lexicon, nullptr);
     EXPECT_EQ(error, dir + "/" + c.error_tail);
   }
 }
@@ -113,19 +121,22 @@ TEST(DataErrorsTest, EveryCutOfATableIsNamed) {
       std::string error;
       Lexicon::LoadOptions options;
       options.use_cache = false;
-      ASSERT_EQ(Lexicon::Load(dir, &error, options), nullptr) << "cut at " << size;
+      std::unique_ptr<Lexicon> lexicon;
+      ASSERT_EQ(Lexicon::Load(dir, options, &lexicon, &error), Status::kBadData) << "cut at " << size;
       ASSERT_NE(error.find(path), std::string::npos) << error;
     }
     WriteFile(path, whole);
     std::string error;
-    EXPECT_NE(Lexicon::Load(dir, &error), nullptr) << error;
+    std::unique_ptr<Lexicon> lexicon;
+    EXPECT_EQ(Lexicon::Load(dir, &lexicon, &error), Status::kOk) << error;
   }
 }
 
 // A changed data file is read again even though a compiled copy exists.
 TEST(DataErrorsTest, ACompiledCopyNeverHidesAChangedFile) {
   std::string dir = CopyFixtureData("changed");
-  ASSERT_NE(Lexicon::Load(dir, nullptr), nullptr);
+  std::unique_ptr<Lexicon> lexicon;
+  ASSERT_EQ(Lexicon::Load(dir, &lexicon, nullptr), Status::kOk);
   ASSERT_TRUE(fs::exists(dir + "/quorl_lexicon.cache"));
   const std::string path = dir + "/posseg/prob_trans.py";
   const auto stamp = fs::last_write_time(path);
@@ -133,7 +144,7 @@ TEST(DataErrorsTest, ACompiledCopyNeverHidesAChangedFile) {
   text.replace(text.find("-0.3"), 4, "x0.3");  // same size
   WriteFile(path, text);
   fs::last_write_time(path, stamp + std::chrono::seconds(1));
-  ExpectFailure(dir, "posseg/prob_trans.py", /*use_cache=*/true);
+  ExpectFailure(dir, "posseg/prob_trans.py", /*use_cache=*/true, Status::kBadData);
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ std::vector<Word> OurWords(const Lexicon& lexicon, const std::string& text, Enco
 void ExpectAgreement(const std::string& file, Encoding encoding) {
   const std::string data_dir = DataDir();
   std::string error;
-  std::unique_ptr<Lexicon> lexicon = Lexicon::Load(data_dir, &error);
-  if (lexicon == nullptr) GTEST_SKIP() << "no data (run scripts/setup.sh): " << error;
+  std::unique_ptr<Lexicon> lexicon;
+  if (Lexicon::Load(data_dir, &lexicon, &error) != Status::kOk) GTEST_SKIP() << "no data (run scripts/setup.sh): " << error;
   if (!JiebaImports()) GTEST_SKIP() << kPython << " cannot import jieba (python3-jieba)";
 
   std::vector<Word> theirs;

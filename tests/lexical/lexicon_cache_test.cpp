@@ -30,8 +30,8 @@ constexpr char kSentence[] = "我们来到清华大学，张三丰说马上好�
 
 std::string CutWith(const std::string& dir) {
   std::string error;
-  std::unique_ptr<Lexicon> lexicon = Lexicon::Load(dir, &error);
-  EXPECT_NE(lexicon, nullptr) << error;
+  std::unique_ptr<Lexicon> lexicon;
+  EXPECT_EQ(Lexicon::Load(dir, &lexicon, &error), Status::kOk) << error;
   return lexicon ? Dump(kSentence, lexicon->Segment(kSentence, Encoding::kUtf8)) : "";
 }
 
@@ -107,9 +107,9 @@ TEST(LexiconCacheTest, RefusesACopyOfOtherFilesOrAnotherFolder) {
   std::string dir = CopyFixtureData("cache_keys");
   lexical::DataStamps stamps;
   std::string error;
-  ASSERT_TRUE(lexical::StampDataFiles(dir, &stamps, &error)) << error;
+  ASSERT_EQ(lexical::StampDataFiles(dir, &stamps, &error), Status::kOk) << error;
   lexical::LexiconModel model;
-  ASSERT_TRUE(lexical::LexiconModel::Compile(dir, &model, &error)) << error;
+  ASSERT_EQ(lexical::LexiconModel::Compile(dir, &model, &error), Status::kOk) << error;
   const std::string bytes = lexical::LexiconCache(dir, stamps).Serialize(model);
   lexical::LexiconModel restored;
   EXPECT_TRUE(lexical::LexiconCache(dir, stamps).Deserialize(bytes, &restored));
@@ -130,7 +130,9 @@ TEST(LexiconCacheTest, RefusesACopyOfOtherFilesOrAnotherFolder) {
 TEST(LexiconCacheTest, DamagedModelsAreRefusedOrHarmless) {
   std::string error;
   lexical::LexiconModel model;
-  ASSERT_TRUE(lexical::LexiconModel::Compile(testing::FixtureDataDir(), &model, &error)) << error;
+  ASSERT_EQ(lexical::LexiconModel::Compile(testing::FixtureDataDir(), &model, &error),
+            Status::kOk)
+      << error;
   lexical::BinaryWriter out;
   model.Save(&out);
   const std::string good = out.bytes();

@@ -44,7 +44,8 @@ struct Loaded {
 Loaded Read(std::string_view text) {
   Loaded out;
   std::string error;
-  EXPECT_TRUE(PrefixDictionary::Read(text, "dict.txt", &out.tags, &out.dict, &error)) << error;
+  EXPECT_EQ(PrefixDictionary::Read(text, "dict.txt", &out.tags, &out.dict, &error), Status::kOk)
+      << error;
   return out;
 }
 
@@ -117,7 +118,7 @@ TEST(PrefixDictionaryTest, ReportsTheFirstMalformedLine) {
     TagSet tags;
     PrefixDictionary dict;
     std::string error;
-    EXPECT_FALSE(PrefixDictionary::Read(c.text, "dict.txt", &tags, &dict, &error));
+    EXPECT_EQ(PrefixDictionary::Read(c.text, "dict.txt", &tags, &dict, &error), Status::kBadData);
     EXPECT_EQ(error, c.error);
   }
 }

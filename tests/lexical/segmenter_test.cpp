@@ -25,8 +25,10 @@ class SegmenterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    lexicon_ = Lexicon::Load(CopyFixtureData("segmenter_data"), &error).release();
-    ASSERT_NE(lexicon_, nullptr) << error;
+    std::unique_ptr<Lexicon> lexicon;
+    ASSERT_EQ(Lexicon::Load(CopyFixtureData("segmenter_data"), &lexicon, &error), Status::kOk)
+        << error;
+    lexicon_ = lexicon.release();
   }
   static void TearDownTestSuite() {
     delete lexicon_;

@@ -11,9 +11,9 @@
 
 #include "analysis/quorl_dll.h"
 #include "engine/core/encoding.h"
-#include "tests/engine/test_documents.h"
-#include "tests/robustness/interface_walk.h"
-#include "tests/robustness/run_program.h"
+#include "tests/support/test_documents.h"
+#include "tests/support/interface_walk.h"
+#include "tests/support/run_program.h"
 
 namespace quorl {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "analysis/quorl_dll.h"
-#include "tests/engine/test_documents.h"
+#include "tests/support/test_documents.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "analysis/quorl_dll.h"
-#include "tests/engine/test_documents.h"
-#include "tests/robustness/interface_walk.h"
+#include "tests/support/test_documents.h"
+#include "tests/support/interface_walk.h"
 
 namespace quorl {
 namespace {

@@ -1,0 +1,265 @@
+// Semantic roles read off the parse: every word tagged v* is a predicate and
+// each of its dependents may give one argument, spanning the dependent's
+// subtree. The first rule that fits a dependent decides its type:
+//   AM-NEG  a negating word (不 没 没有 未 别 ...) as adverb
+//   A0      a phrase whose preposition is 被 (pbei)
+//   A1      a phrase whose preposition is 把/将 (pba)
+//   A0      nsubj; A1 instead when the verb is passive (has a 被 dependent)
+//   AM-TMP  a date or time word (see MarkTimeWords)
+//   AM-LOC  a place word (s), a phrase with a localizer (桌子 上), or one
+//           whose preposition is of place (在 于 从 自 到 往 向 朝 沿 沿着)
+//   A1      obj
+//   AM-MNR  an advmod or adverb dependent that is tagged ad, ends in 地, is
+//           marked by 地 or follows 得
+//   AM-ADV  any other advmod or adverb dependent, any other prepositional phrase
+// Dependents labelled punct, aux, mark, case, cc or conj give nothing.
+//
+// The parse may come from a saved document, so it is not trusted: a head out
+// of range or pointing at its own word counts as no head, one link of every
+// cycle is dropped, and each span is the smallest one covering the subtree,
+// then cut so that it leaves out the predicate and overlaps no earlier span.
+#include "engine/algorithms/role_labeler.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "engine/algorithms/word_class.h"
+#include "engine/core/text_view.h"
+
+namespace quorl {
+namespace {
+
+// Heads made safe to follow: -1 for none, every chain ends.
+std::vector<int> SafeHeads(size_t n, const std::vector<Dependency>& parse) {
+  std::vector<int> heads(n, -1);
+  for (size_t i = 0; i < n && i < parse.size(); ++i) {
+    int head = parse[i].head;
+    if (head >= 0 && static_cast<size_t>(head) < n && static_cast<size_t>(head) != i) {
+      heads[i] = head;
+    }
+  }
+  // Each word is walked over once: state 1 while on the current path, 2 after.
+  std::vector<char> state(n, 0);
+  std::vector<int> path;
+  for (size_t start = 0; start < n; ++start) {
+    path.clear();
+    int word = static_cast<int>(start);
+    while (word >= 0 && state[word] == 0) {
+      state[word] = 1;
+      path.push_back(word);
+      word = heads[word];
+    }
+    if (word >= 0 && state[word] == 1) heads[path.back()] = -1;
+    for (int on_path : path) state[on_path] = 2;
+  }
+  return heads;
+}
+
+struct Tree {
+  std::vector<int> child_begin;  // children of w: children[child_begin[w] .. child_begin[w + 1])
+  std::vector<int> children;     // in word order within each word
+  std::vector<int> low;          // the subtree's first and last word
+  std::vector<int> high;
+};
+
+Tree BuildTree(size_t n, const std::vector<Dependency>& parse) {
+  Tree tree;
+  const std::vector<int> heads = SafeHeads(n, parse);
+  tree.child_begin.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (heads[i] >= 0) ++tree.child_begin[heads[i] + 1];
+  }
+  for (size_t i = 0; i < n; ++i) tree.child_begin[i + 1] += tree.child_begin[i];
+  tree.children.resize(tree.child_begin[n]);
+  std::vector<int> fill(tree.child_begin.begin(), tree.child_begin.end() - 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (heads[i] >= 0) tree.children[fill[heads[i]]++] = static_cast<int>(i);
+  }
+  // Breadth first from the roots; bounds then flow up in reverse order.
+  std::vector<int> order;
+  order.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (heads[i] < 0) order.push_back(static_cast<int>(i));
+  }
+  for (size_t k = 0; k < order.size(); ++k) {
+    int word = order[k];
+    for (int c = tree.child_begin[word]; c < tree.child_begin[word + 1]; ++c) {
+      order.push_back(tree.children[c]);
+    }
+  }
+  tree.low.resize(n);
+  tree.high.resize(n);
+  for (size_t i = 0; i < n; ++i) tree.low[i] = tree.high[i] = static_cast<int>(i);
+  for (size_t k = order.size(); k-- > 0;) {
+    int word = order[k];
+    int head = heads[word];
+    if (head < 0) continue;
+    tree.low[head] = std::min(tree.low[head], tree.low[word]);
+    tree.high[head] = std::max(tree.high[head], tree.high[word]);
+  }
+  return tree;
+}
+
+bool IsPlacePreposition(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"在", "于", "从", "自", "到",
+                                                "往", "向", "朝", "沿", "沿着"};
+  for (std::string_view word : kWords) {
+    if (text == word) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class RoleLabeler::Impl {
+ public:
+  Impl(const std::vector<TaggedWord>& sentence, const std::vector<Dependency>& parse)
+      : words_(sentence),
+        parse_(parse),
+        tree_(BuildTree(sentence.size(), parse)),
+        time_(MarkTimeWords(sentence)) {}
+
+  // Appends the predicate's arguments to *out.
+  void AppendArgumentsOf(int predicate, std::vector<Argument>* out) const {
+    bool passive = false;
+    for (int c : Children(predicate)) {
+      int prep = Preposition(c);
+      if (IsBeiPreposition(words_[c]) || (prep >= 0 && IsBeiPreposition(words_[prep]))) {
+        passive = true;
+      }
+    }
+    const size_t start = out->size();
+    for (int c : Children(predicate)) {
+      const std::optional<RoleType> type = TypeOf(c, passive);
+      if (!type) continue;
+      int first = tree_.low[c];
+      int last = tree_.high[c];
+      if (first <= predicate && predicate <= last) {
+        if (c < predicate) {
+          last = predicate - 1;
+        } else {
+          first = predicate + 1;
+        }
+      }
+      out->push_back({*type, first, last});
+    }
+    std::stable_sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(),
+                     [](const Argument& a, const Argument& b) { return a.first < b.first; });
+    // Overlaps are trimmed against the argument kept before; one trimmed away
+    // is dropped.
+    size_t kept = start;
+    for (size_t k = start; k < out->size(); ++k) {
+      Argument arg = (*out)[k];
+      if (kept > start) arg.first = std::max(arg.first, (*out)[kept - 1].last + 1);
+      if (arg.first <= arg.last) (*out)[kept++] = arg;
+    }
+    out->resize(kept);
+  }
+
+ private:
+  struct Range {
+    const int* b;
+    const int* e;
+    const int* begin() const { return b; }
+    const int* end() const { return e; }
+  };
+
+  Range Children(int word) const {
+    const int* base = tree_.children.data();
+    return {base + tree_.child_begin[word], base + tree_.child_begin[word + 1]};
+  }
+
+  std::optional<DependencyLabel> Label(int word) const {
+    return static_cast<size_t>(word) < parse_.size() ? parse_[word].label : std::nullopt;
+  }
+
+  // The first preposition among the word's dependents, or -1.
+  int Preposition(int word) const {
+    for (int c : Children(word)) {
+      if (ClassOf(words_[c]) == WordClass::kPreposition) return c;
+    }
+    return -1;
+  }
+
+  bool HasChild(int word, WordClass cls) const {
+    for (int c : Children(word)) {
+      if (ClassOf(words_[c]) == cls) return true;
+    }
+    return false;
+  }
+
+  bool MarkedByDi(int word) const {
+    for (int c : Children(word)) {
+      if (ClassOf(words_[c]) == WordClass::kParticle &&
+          ParticleKindOf(words_[c]) == ParticleKind::kDi) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool AfterDe3(int word) const {
+    int before = tree_.low[word] - 1;
+    return before >= 0 && ClassOf(words_[before]) == WordClass::kParticle &&
+           ParticleKindOf(words_[before]) == ParticleKind::kDe3;
+  }
+
+  // The argument type of predicate's dependent c, or none.
+  std::optional<RoleType> TypeOf(int c, bool passive) const {
+    using L = DependencyLabel;
+    const std::optional<L> label = Label(c);
+    if (label == L::kPunct || label == L::kAux || label == L::kMark || label == L::kCase ||
+        label == L::kCc || label == L::kConj) {
+      return std::nullopt;
+    }
+    const TaggedWord& word = words_[c];
+    WordClass cls = ClassOf(word);
+    bool adverbial = label == L::kAdvmod || cls == WordClass::kAdverb;
+    if (adverbial && IsNegation(word.text)) return RoleType::kAmNeg;
+    int prep = Preposition(c);
+    if (prep >= 0 && IsBeiPreposition(words_[prep])) return RoleType::kA0;
+    if (prep >= 0 && IsBaPreposition(words_[prep])) return RoleType::kA1;
+    if (label == L::kNsubj) return passive ? RoleType::kA1 : RoleType::kA0;
+    if (time_[c]) return RoleType::kAmTmp;
+    bool place = cls == WordClass::kPlace || HasChild(c, WordClass::kLocalizer) ||
+                 (prep >= 0 && IsPlacePreposition(words_[prep].text));
+    if (place) return RoleType::kAmLoc;
+    if (label == L::kObj) return RoleType::kA1;
+    if (adverbial) {
+      bool manner = (word.pos.size() == 2 && TagStartsWith(word.pos, "ad")) ||
+                    EndsWith(word.text, "地") || MarkedByDi(c) || AfterDe3(c);
+      return manner ? RoleType::kAmMnr : RoleType::kAmAdv;
+    }
+    if (prep >= 0) return RoleType::kAmAdv;
+    return std::nullopt;
+  }
+
+  const std::vector<TaggedWord>& words_;
+  const std::vector<Dependency>& parse_;
+  Tree tree_;
+  std::vector<bool> time_;
+};
+
+RoleLabeler::RoleLabeler(const std::vector<TaggedWord>& sentence,
+                         const std::vector<Dependency>& parse)
+    : sentence_(sentence), impl_(std::make_unique<Impl>(sentence, parse)) {}
+
+RoleLabeler::~RoleLabeler() = default;
+
+void RoleLabeler::ArgumentsOf(int w, std::vector<Argument>* out) const {
+  out->clear();
+  if (w < 0 || static_cast<size_t>(w) >= sentence_.size()) return;
+  if (TagStartsWith(sentence_[w].pos, "v")) impl_->AppendArgumentsOf(w, out);
+}
+
+std::vector<std::vector<Argument>> LabelRoles(const std::vector<TaggedWord>& sentence,
+                                              const std::vector<Dependency>& parse) {
+  std::vector<std::vector<Argument>> roles(sentence.size());
+  if (sentence.empty()) return roles;
+  const RoleLabeler labeler(sentence, parse);
+  for (size_t i = 0; i < sentence.size(); ++i) labeler.ArgumentsOf(static_cast<int>(i), &roles[i]);
+  return roles;
+}
+
+}  // namespace quorl

@@ -1,0 +1,60 @@
+#include "engine/batch.h"
+
+#include <vector>
+
+#include "engine/core/document.h"
+#include "engine/core/file_io.h"
+#include "engine/core/messages.h"
+#include "engine/core/module_list.h"
+#include "engine/core/release_memory.h"
+#include "engine/core/text_import.h"
+#include "engine/core/xml_store.h"
+#include "engine/passes/pass_plan.h"
+
+namespace quorl {
+
+Status RunBatch(const char* input_path, const char* output_path, const char* modules_path,
+                std::optional<Encoding> fixed, const Resources& resources, std::string* message) {
+  if (input_path == nullptr || output_path == nullptr || modules_path == nullptr) {
+    *message = "missing file name";
+    return Status::kBadArgument;
+  }
+  std::vector<ModuleEntry> modules;
+  const auto is_pass = [](std::string_view name) { return PassNamed(name).has_value(); };
+  if (Status status = ReadModuleList(modules_path, is_pass, &modules, message);
+      status != Status::kOk) {
+    return status;
+  }
+  std::string text;
+  if (Status status = ReadWholeFile(input_path, &text); status != Status::kOk) {
+    *message = QuoteForMessage(input_path) + ": cannot read the input text";
+    return status;
+  }
+  Document document;
+  Status status = BuildFromText(text, fixed, &document);
+  std::string().swap(text);  // the document holds its own copy
+  if (status != Status::kOk) {
+    *message = QuoteForMessage(input_path) + ": " + StatusMessage(status);
+    return status;
+  }
+  for (const ModuleEntry& module : modules) {
+    const Pass pass = *PassNamed(module.name);
+    status = RunPass(pass, document, resources);
+    ReleaseFreedMemory();
+    if (status != Status::kOk) {
+      *message = QuoteForMessage(modules_path) + ":" + std::to_string(module.line) + ": module \"" +
+                 module.name + "\" failed: " + StatusMessage(status);
+      if (const std::string missing = MissingDataOf(pass, document, resources); !missing.empty()) {
+        *message += " (" + missing + ")";
+      }
+      return status;
+    }
+  }
+  status = SaveXml(document, output_path);
+  if (status != Status::kOk) {
+    *message = QuoteForMessage(output_path) + ": cannot write the document";
+  }
+  return status;
+}
+
+}  // namespace quorl

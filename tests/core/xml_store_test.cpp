@@ -1,0 +1,511 @@
+// Saved documents: lossless round trips of hostile and random texts, files
+// strict parsers accept, broken files rejected whole, and saves that never
+// leave a half-written file.
+#include "engine/core/xml_store.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_documents.h"
+
+namespace quorl {
+namespace {
+
+using testing::Dump;
+using testing::Escape;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class XmlStoreTest : public testing::ScratchTest {};
+
+const std::string kFixtures = std::string(QUORL_FIXTURE_DIR) + "/core/";
+
+// A document that carries text in every slot: as paragraph, sentence, word,
+// tag, explanation, label and argument type.
+Document EverySlot(Encoding encoding, const std::vector<std::string>& texts) {
+  Document document(encoding);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(document.AddParagraph(text), Status::kOk);
+    const int p = document.paragraph_count() - 1;
+    EXPECT_EQ(document.AppendSentence(p, text), Status::kOk);
+    const int s = document.sentence_count() - 1;
+    EXPECT_EQ(document.SetWordTexts(s, {text, text}), Status::kOk);
+    const int w = document.FirstWord(s);
+    EXPECT_EQ(document.SetPos(w, text), Status::kOk);
+    EXPECT_EQ(document.SetNe(w + 1, text), Status::kOk);
+    EXPECT_EQ(document.SetSense(w, text, text), Status::kOk);
+    EXPECT_EQ(document.SetParse(w, 1, text), Status::kOk);
+    EXPECT_EQ(document.SetParse(w + 1, -1, std::nullopt), Status::kOk);
+    EXPECT_EQ(document.SetArguments(w, {{text, 0, 1}, {std::nullopt, 1, 1}}), Status::kOk);
+  }
+  return document;
+}
+
+// Save, load, save again: the same document and the same bytes; and, where
+// xmllint is installed, a file it accepts.
+void ExpectRoundTrip(const Document& document, const std::string& file) {
+  ASSERT_EQ(SaveXml(document, file.c_str()), Status::kOk);
+  const std::string saved = ReadFile(file);
+  EXPECT_EQ(saved, SerializeXml(document));
+  // Any parser but ours would read a raw CR as a line end and turn it into LF.
+  EXPECT_EQ(saved.find('\r'), std::string::npos);
+  Document loaded;
+  std::string why;
+  ASSERT_EQ(LoadXml(file.c_str(), &loaded, &why), Status::kOk) << why;
+  EXPECT_EQ(Dump(loaded), Dump(document));
+  EXPECT_EQ(SerializeXml(loaded), saved);
+  if (testing::XmllintAvailable()) {
+    EXPECT_EQ(testing::XmllintErrors(file), "");
+  }
+}
+
+std::vector<std::string> HostileTexts() {
+  std::vector<std::string> texts = {
+      "",
+      " ",
+      "\t",
+      "\n",
+      "\n\n \t",
+      "\r",
+      "\r\n",
+      "a\rb",
+      "<",
+      "&",
+      "]]>",
+      "<![CDATA[x]]>",
+      "<!-- c -->",
+      "<?xml version=\"1.0\"?>",
+      "\"'\"",
+      "&amp;&lt;&#0;&#x41;",
+      "tab\tinside",
+      std::string("zero\0inside", 11),
+      std::string(1, '\0'),
+      "\x7F",
+      "\x80",
+      "\xFF\xFE",
+      "\xD6",                      // a GBK lead byte alone
+      "\xD6\xD0\xCE\xC4",          // 中文 in GBK
+      "\xE4\xB8\xAD\xE6\x96\x87",  // 中文 in UTF-8
+      "\xEF\xBF\xBE",              // U+FFFE
+      "\xEF\xBF\xBF",              // U+FFFF
+      "\xED\xA0\x80",              // a UTF-16 surrogate written as UTF-8
+      "\xC0\xAF",                  // an overlong '/'
+      "  leading and trailing  ",
+      std::string(100000, 'y') + "\x01",
+  };
+  for (int c = 1; c < 0x20; ++c) texts.push_back("x" + std::string(1, static_cast<char>(c)) + "y");
+  return texts;
+}
+
+// Every hostile text comes back byte for byte from every slot, in both encodings.
+TEST_F(XmlStoreTest, HostileTextsRoundTrip) {
+  for (Encoding encoding : {Encoding::kGbk, Encoding::kUtf8}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    const std::vector<std::string> texts = HostileTexts();
+    ExpectRoundTrip(EverySlot(encoding, texts), "hostile.xml");
+    // One by one too, so that a failure names the text.
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(Escape(text.substr(0, 40)));
+      ExpectRoundTrip(EverySlot(encoding, {text}), "one.xml");
+    }
+  }
+}
+
+// Random byte strings (fixed seed), biased towards bytes XML treats specially.
+TEST_F(XmlStoreTest, RandomBytesRoundTrip) {
+  std::mt19937 random(20240611);
+  const std::string special = "<>&]\"'\r\n\t \x00\x01\x7F\x80\xA1\xD6\xEF\xBF\xBE";
+  for (Encoding encoding : {Encoding::kGbk, Encoding::kUtf8}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+      std::string text(random() % 24, '\0');
+      for (char& c : text) {
+        c = random() % 2 ? special[random() % special.size()] : static_cast<char>(random() % 256);
+      }
+      texts.push_back(text);
+    }
+    ExpectRoundTrip(EverySlot(encoding, texts), "random.xml");
+  }
+}
+
+// A whole analysed document, with null and empty results, round trips.
+TEST_F(XmlStoreTest, AnalysedDocumentRoundTrips) {
+  ExpectRoundTrip(testing::SampleDocument(), "sample.xml");
+  ExpectRoundTrip(Document(Encoding::kUtf8), "empty.xml");
+  Document unsplit(Encoding::kGbk);
+  unsplit.AddParagraph("a");
+  unsplit.AddParagraph("b");
+  ExpectRoundTrip(unsplit, "unsplit.xml");
+}
+
+// A file saved by this format version still loads, and saving it again gives
+// the same bytes: the format does not drift unnoticed.
+TEST_F(XmlStoreTest, LoadsTheVersion1Fixture) {
+  const std::string file = kFixtures + "sample_v1.xml";
+  Document loaded;
+  std::string why;
+  ASSERT_EQ(LoadXml(file.c_str(), &loaded, &why), Status::kOk) << why;
+  EXPECT_EQ(Dump(loaded), Dump(testing::SampleDocument()));
+  EXPECT_EQ(SerializeXml(loaded), ReadFile(file));
+}
+
+// The fixture with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "fixture lacks " << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Other spellings of the same XML load as the same document.
+TEST_F(XmlStoreTest, EquivalentSpellingsLoadTheSame) {
+  const std::string good = ReadFile(kFixtures + "sample_v1.xml");
+  const std::string expected = Dump(testing::SampleDocument());
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty element", Replaced(good, "<str></str>", "<str/>")},
+      {"CDATA section", Replaced(good, "<t>x</t>", "<t><![CDATA[x]]></t>")},
+      {"text split by CDATA", Replaced(good, "<t>x</t>", "<t><![CDATA[]]>x<![CDATA[]]></t>")},
+      {"character reference", Replaced(good, "<t>x</t>", "<t>&#120;</t>")},
+      {"hex escape of plain text", Replaced(good, "<t>x</t>", "<t hex=\"1\">78</t>")},
+      {"lower-case hex", Replaced(good, "<t>x</t>", "<t hex='1'>78</t>")},
+      {"attributes reordered", Replaced(good, "<arg type=\"5\" first=\"0\" last=\"2\"/>",
+                                        "<arg last='2' first='0' type='5' />")},
+      {"whitespace between elements", Replaced(good, "</s>\n</p>", "</s>\n  \t\n</p>")},
+      {"comment between elements", Replaced(good, "</s>\n</p>", "</s><!-- note --></p>")},
+      // Files not laid out one paragraph per line are read as a whole.
+      {"all on one line",
+       [&] {
+         std::string one_line = good;
+         for (size_t at; (at = one_line.find("\n<")) != std::string::npos;) one_line.erase(at, 1);
+         return one_line;
+       }()},
+      {"comment holding a paragraph's start",
+       Replaced(good, "</s>\n</p>", "</s><!--\n<p sentences=\"9\">--></p>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document;
+    std::string why;
+    ASSERT_EQ(ParseXml(c.bytes, &document, &why), Status::kOk) << why;
+    EXPECT_EQ(Dump(document), expected);
+  }
+}
+
+// A text that holds what looks like the start of a paragraph line is text.
+TEST_F(XmlStoreTest, TextLookingLikeMarkupIsText) {
+  const std::string good = ReadFile(kFixtures + "sample_v1.xml");
+  const std::string fake = "\n<p sentences=\"1\"><t>";
+  Document document;
+  std::string why;
+  ASSERT_EQ(
+      ParseXml(Replaced(good, "<t>x</t>", "<t><![CDATA[" + fake + "]]></t>"), &document, &why),
+      Status::kOk)
+      << why;
+  EXPECT_EQ(document.paragraph_count(), 2);
+  EXPECT_EQ(document.WordView(8), fake);
+}
+
+// ---------------------------------------------------------------- huge paragraphs
+
+constexpr char kZhong[] = "\xD6\xD0";
+constexpr int kHugeWords = 70000;  // past the loader's window of words
+
+// One paragraph whose first sentence has more words than one window holds,
+// with heads and spans that point ahead into later windows, and a small
+// paragraph after it.
+Document HugeParagraph() {
+  Document document(Encoding::kGbk);
+  std::string text;
+  for (int i = 0; i < kHugeWords; ++i) text += kZhong;
+  EXPECT_EQ(document.AddParagraph(text + "a"), Status::kOk);
+  EXPECT_EQ(document.AppendSentence(0, text), Status::kOk);
+  EXPECT_EQ(document.AppendSentence(0, "a"), Status::kOk);
+  std::vector<std::string_view> words(kHugeWords, kZhong);
+  words[1] = "<w \r";  // escaped twice over: no line may start with it
+  EXPECT_EQ(document.SetWordTexts(0, words), Status::kOk);
+  EXPECT_EQ(document.SetWordTexts(1, {"a"}), Status::kOk);
+  for (int w = 0; w < kHugeWords; ++w) {
+    EXPECT_EQ(document.SetPos(w, w % 2 ? "n" : "v"), Status::kOk);
+    EXPECT_EQ(document.SetParse(w, w == 0 ? kHugeWords - 1 : w - 1, "dep"), Status::kOk);
+  }
+  EXPECT_EQ(document.SetArguments(0, {{"A0", 1, kHugeWords - 1}}), Status::kOk);
+  EXPECT_EQ(document.AddParagraph("b"), Status::kOk);
+  return document;
+}
+
+// The paragraph read piece by piece gives what the whole file gives, and
+// comments or CDATA sections holding tag lines do not fool the cuts.
+TEST_F(XmlStoreTest, HugeParagraphLoadsAsAWhole) {
+  const Document document = HugeParagraph();
+  const std::string good = SerializeXml(document);
+  ASSERT_GT(good.size(), size_t{1} << 21);
+  ExpectRoundTrip(document, "huge.xml");
+
+  std::string commented = good;
+  commented.insert(good.find('\n', good.find("\n<w ", good.size() / 2) + 1) + 1,
+                   "<!--\n</s>\n<w >\n</p>\n-->");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected_third_word;  // the first with no arguments and plain text
+  };
+  const Case cases[] = {
+      {"comment holding cut lines", commented, kZhong},
+      {"CDATA holding a word line",
+       Replaced(good, "<t>" + std::string(kZhong) + "</t></w>", "<t><![CDATA[\n<w >]]></t></w>"),
+       "\n<w >"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document loaded;
+    std::string why;
+    ASSERT_EQ(ParseXml(c.bytes, &loaded, &why), Status::kOk) << why;
+    EXPECT_EQ(loaded.word_count(), document.word_count());
+    EXPECT_EQ(loaded.WordView(2), c.expected_third_word);
+  }
+}
+
+// Faults anywhere in a huge paragraph are found, counts included.
+TEST_F(XmlStoreTest, BrokenHugeParagraphIsRejected) {
+  const std::string good = SerializeXml(HugeParagraph());
+  const std::string words = "<s words=\"" + std::to_string(kHugeWords) + "\"";
+  const std::string last_word_end = "</w>\n</s>";
+  std::string bad_last_word = good;
+  bad_last_word.replace(good.find(last_word_end), last_word_end.size(), "<x/></w>\n</s>");
+  std::string bad_last_head = good;
+  const size_t last_head = good.rfind("head=\"", good.find(last_word_end));
+  bad_last_head.replace(last_head, 6, "head=\"9");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"one word more counted",
+       Replaced(good, words, "<s words=\"" + std::to_string(kHugeWords + 1) + "\"")},
+      {"one word fewer counted",
+       Replaced(good, words, "<s words=\"" + std::to_string(kHugeWords - 1) + "\"")},
+      {"one sentence more counted", Replaced(good, "<p sentences=\"2\"", "<p sentences=\"3\"")},
+      {"one sentence fewer counted", Replaced(good, "<p sentences=\"2\"", "<p sentences=\"1\"")},
+      {"unknown element in the last word", bad_last_word},
+      {"head past the sentence in the last word", bad_last_head},
+      {"span past the sentence",
+       Replaced(good, "last=\"" + std::to_string(kHugeWords - 1),
+                "last=\"" + std::to_string(kHugeWords))},
+      {"stray text between words", Replaced(good, "</w>\n<w", "</w>\nstray<w")},
+      {"unclosed sentence", Replaced(good, "</s>\n<s", "<s")},
+      {"raw control byte in a word", Replaced(good, "</t></w>", "\x01</t></w>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document = testing::SampleDocument();
+    std::string why;
+    EXPECT_EQ(ParseXml(c.bytes, &document, &why), Status::kBadXml);
+    EXPECT_TRUE(document.empty());
+    EXPECT_FALSE(why.empty());
+  }
+  for (int k = 1; k < 40; ++k) {
+    const size_t size = good.size() / 40 * static_cast<size_t>(k);
+    SCOPED_TRACE("first " + std::to_string(size) + " bytes");
+    Document truncated;
+    EXPECT_EQ(ParseXml(good.substr(0, size) + "</quorl-document>", &truncated), Status::kBadXml);
+  }
+}
+
+// ---------------------------------------------------------------- broken files
+
+// Each broken file gives kBadXml and an empty document, never part of one.
+TEST_F(XmlStoreTest, BrokenFilesLeaveAnEmptyDocument) {
+  const std::string good = ReadFile(kFixtures + "sample_v1.xml");
+  ASSERT_FALSE(good.empty());
+  const std::string root = "<quorl-document version=\"1\" paragraphs=\"2\" sentences=\"3\"";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      // Not XML, or not whole.
+      {"empty", ""},
+      {"only the declaration", "<?xml version=\"1.0\" encoding=\"GBK\"?>"},
+      {"plain text", "hello"},
+      {"unclosed root", good.substr(0, good.rfind("</quorl-document>"))},
+      {"mismatched tags", Replaced(good, "</s>", "</p>")},
+      {"content after the root", good + "<p/>"},
+      {"second root", good + "<quorl-document/>"},
+      // Another schema or version.
+      {"no declaration", good.substr(good.find('\n') + 1)},
+      {"unknown encoding", Replaced(good, "encoding=\"GBK\"", "encoding=\"ISO-8859-1\"")},
+      {"wrong root",
+       Replaced(Replaced(good, "<quorl-document", "<document"), "</quorl-document", "</document")},
+      {"wrong version", Replaced(good, "version=\"1\" paragraphs", "version=\"2\" paragraphs")},
+      {"version missing", Replaced(good, "version=\"1\" paragraphs", "paragraphs")},
+      {"unknown element", Replaced(good, "</s>", "<note/></s>")},
+      {"unknown attribute", Replaced(good, "<p sentences", "<p lang=\"zh\" sentences")},
+      {"repeated attribute",
+       Replaced(good, "<p sentences=\"2\"", "<p sentences=\"2\" sentences=\"2\"")},
+      {"strings missing", Replaced(Replaced(good, "<strings>", ""), "</strings>", "")},
+      {"text missing", Replaced(good, "<s words=\"3\"><t>", "<s words=\"3\"><x>")},
+      {"stray text", Replaced(good, "</s>", "stray</s>")},
+      {"markup inside a text", Replaced(good, "<t>x</t>", "<t>x<b/></t>")},
+      {"explain without sense", Replaced(good, " sense=\"2\" explain", " explain")},
+      {"label without head", Replaced(good, " head=\"-1\"", "")},
+      // Counts and indices that do not fit.
+      {"too many paragraphs counted", Replaced(good, "paragraphs=\"2\"", "paragraphs=\"3\"")},
+      {"too few paragraphs counted", Replaced(good, "paragraphs=\"2\"", "paragraphs=\"1\"")},
+      {"sentence count", Replaced(good, "sentences=\"3\"", "sentences=\"4\"")},
+      {"word count", Replaced(good, root + " words=\"9\"", root + " words=\"8\"")},
+      {"string count", Replaced(good, "strings=\"", "strings=\"1")},
+      {"paragraph's sentence count", Replaced(good, "<p sentences=\"1\"", "<p sentences=\"2\"")},
+      {"sentence's word count", Replaced(good, "<s words=\"3\"", "<s words=\"2\"")},
+      {"argument count", Replaced(good, "args=\"2\"", "args=\"3\"")},
+      {"string id past the pool", Replaced(good, "pos=\"1\"", "pos=\"999\"")},
+      {"head past the sentence", Replaced(good, "head=\"0\"", "head=\"3\"")},
+      {"head below -1", Replaced(good, "head=\"0\"", "head=\"-2\"")},
+      {"span past the sentence", Replaced(good, "last=\"2\"", "last=\"3\"")},
+      {"span reversed", Replaced(good, "first=\"2\" last=\"2\"", "first=\"2\" last=\"1\"")},
+      // Numbers that are not whole ints.
+      {"number with a blank", Replaced(good, "paragraphs=\"2\"", "paragraphs=\" 2\"")},
+      {"number with a sign", Replaced(good, "paragraphs=\"2\"", "paragraphs=\"+2\"")},
+      {"number in exponent form", Replaced(good, "paragraphs=\"2\"", "paragraphs=\"2e0\"")},
+      {"empty number", Replaced(good, "pos=\"1\"", "pos=\"\"")},
+      {"negative count", Replaced(good, "<s words=\"3\"", "<s words=\"-3\"")},
+      {"number past 64 bits",
+       Replaced(good, "paragraphs=\"2\"", "paragraphs=\"99999999999999999999999\"")},
+      {"count past int", Replaced(good, "<s words=\"3\"", "<s words=\"4294967299\"")},
+      // Bytes and references a strict parser rejects.
+      {"reference to zero", Replaced(good, "<t>x</t>", "<t>x&#0;y</t>")},
+      {"hex reference to zero", Replaced(good, "<t>x</t>", "<t>&#x0;</t>")},
+      {"reference to a control character", Replaced(good, "<t>x</t>", "<t>&#1;</t>")},
+      {"reference to U+FFFE", Replaced(good, "<t>x</t>", "<t>&#xFFFE;</t>")},
+      {"undefined entity", Replaced(good, "<t>x</t>", "<t>&nbsp;</t>")},
+      {"bare ampersand", Replaced(good, "<t>x</t>", "<t>a & b</t>")},
+      {"raw control byte", Replaced(good, "<t>x</t>", "<t>\x01</t>")},
+      {"raw zero byte", Replaced(good, "<t>x</t>", std::string("<t>\0</t>", 8))},
+      // Broken escapes of our own.
+      {"odd hex", Replaced(good, "<t>x</t>", "<t hex=\"1\">ABC</t>")},
+      {"not hex", Replaced(good, "<t>x</t>", "<t hex=\"1\">GG</t>")},
+      {"hex flag other than 1", Replaced(good, "<t>x</t>", "<t hex=\"yes\">41</t>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document = testing::SampleDocument();
+    std::string why;
+    EXPECT_EQ(ParseXml(c.bytes, &document, &why), Status::kBadXml);
+    EXPECT_TRUE(document.empty());
+    EXPECT_EQ(document.sentence_count(), 0);
+    EXPECT_EQ(document.word_count(), 0);
+    EXPECT_FALSE(why.empty());
+    // The same bytes from a file.
+    WriteFile("broken.xml", c.bytes);
+    Document from_file = testing::SampleDocument();
+    EXPECT_EQ(LoadXml("broken.xml", &from_file), Status::kBadXml);
+    EXPECT_TRUE(from_file.empty());
+  }
+}
+
+// Only the whole file loads: every shorter prefix of it is rejected.
+TEST_F(XmlStoreTest, EveryTruncationIsRejected) {
+  const std::string good = SerializeXml(testing::SampleDocument());
+  Document document;
+  ASSERT_EQ(ParseXml(good, &document), Status::kOk);
+  for (size_t size = 0; size < good.size(); ++size) {
+    SCOPED_TRACE("first " + std::to_string(size) + " bytes");
+    Document truncated = testing::SampleDocument();
+    ASSERT_EQ(ParseXml(good.substr(0, size), &truncated), Status::kBadXml);
+    ASSERT_TRUE(truncated.empty());
+  }
+}
+
+TEST_F(XmlStoreTest, MissingOrUnreadableFile) {
+  for (const char* path : {"no-such-file.xml", ".", "no/such/folder/file.xml"}) {
+    SCOPED_TRACE(path);
+    Document document = testing::SampleDocument();
+    EXPECT_EQ(LoadXml(path, &document), Status::kIoError);
+    EXPECT_TRUE(document.empty());
+  }
+}
+
+// ---------------------------------------------------------------- saving
+
+// No temporary file is left next to the target.
+std::vector<std::string> LeftoverTemporaries() {
+  std::vector<std::string> names;
+  DIR* folder = opendir(".");
+  if (folder == nullptr) return names;
+  while (dirent* entry = readdir(folder)) {
+    if (std::string(entry->d_name).find(".tmp.") != std::string::npos)
+      names.push_back(entry->d_name);
+  }
+  closedir(folder);
+  return names;
+}
+
+// A save that cannot write returns kIoError and leaves what was there.
+TEST_F(XmlStoreTest, FailedSaveKeepsTheOldFile) {
+  const Document document = testing::SampleDocument();
+  EXPECT_EQ(SaveXml(document, "no/such/folder/out.xml"), Status::kIoError);
+  EXPECT_EQ(SaveXml(document, ""), Status::kIoError);
+
+  mkdir("a-folder", 0755);
+  EXPECT_EQ(SaveXml(document, "a-folder"), Status::kIoError);
+  struct stat info;
+  ASSERT_EQ(stat("a-folder", &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(SaveXml(document, "a-folder/"), Status::kIoError);
+  EXPECT_TRUE(LeftoverTemporaries().empty());
+}
+
+// A save that runs out of room part-way (here: a file size limit, which
+// even root cannot write past) keeps the old file whole.
+TEST_F(XmlStoreTest, SaveInterruptedPartWayKeepsTheOldFile) {
+  const std::string old_content = SerializeXml(testing::SampleDocument());
+  WriteFile("kept.xml", old_content);
+  Document big(Encoding::kGbk);
+  for (int i = 0; i < 2000; ++i) big.AddParagraph("paragraph " + std::to_string(i));
+  ASSERT_GT(SerializeXml(big).size(), 20000u);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(SaveXml(big, "kept.xml") == Status::kIoError ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the failure";
+  EXPECT_EQ(ReadFile("kept.xml"), old_content);
+  EXPECT_TRUE(LeftoverTemporaries().empty());
+}
+
+// A save replaces the file whole and keeps its permissions.
+TEST_F(XmlStoreTest, SaveReplacesTheFileAndKeepsItsMode) {
+  WriteFile("replaced.xml", "old");
+  ASSERT_EQ(chmod("replaced.xml", 0640), 0);
+  const Document document = testing::SampleDocument();
+  ASSERT_EQ(SaveXml(document, "replaced.xml"), Status::kOk);
+  EXPECT_EQ(ReadFile("replaced.xml"), SerializeXml(document));
+  struct stat info;
+  ASSERT_EQ(stat("replaced.xml", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_TRUE(LeftoverTemporaries().empty());
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,397 @@
+// The exported interface over the current document: the three index forms,
+// bounds, building from a file and from a string, and failures as statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/quorl_dll.h"
+#include "engine/core/xml_store.h"
+#include "tests/support/test_documents.h"
+
+namespace {
+
+using quorl::testing::Escape;
+using quorl::testing::ReadFile;
+using quorl::testing::WriteFile;
+
+constexpr char kWo[] = "\xCE\xD2";         // 我
+constexpr char kHao[] = "\xBA\xC3";        // 好
+constexpr char kStop[] = "\xA1\xA3";       // 。
+constexpr char kAsk[] = "\xA3\xBF";        // ？
+constexpr char kUStop[] = "\xE3\x80\x82";  // 。 in UTF-8
+constexpr char kUWo[] = "\xE6\x88\x91";    // 我 in UTF-8
+
+class ExportsTest : public quorl::testing::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    unsetenv("QUORL_ENCODING");
+    KAVRO::ClearDOM();
+  }
+  void TearDown() override {
+    unsetenv("QUORL_ENCODING");
+    ScratchTest::TearDown();
+  }
+
+  // Makes the given document current through a saved file.
+  static void Load(const quorl::Document& document) {
+    ASSERT_EQ(quorl::SaveXml(document, "current.xml"), quorl::Status::kOk);
+    ASSERT_EQ(KAVRO::CreateDOMFromXml("current.xml"), 0);
+  }
+};
+
+std::string Text(const char* text) { return text == nullptr ? "(null)" : Escape(text); }
+
+// The current document's paragraphs and sentences, as the interface reports them.
+std::string Outline() {
+  std::ostringstream out;
+  for (int p = 0; p < KAVRO::CountParagraphInDocument(); ++p) {
+    out << "[" << Text(KAVRO::GetParagraph(p)) << "]";
+    for (int s = 0; s < KAVRO::CountSentenceInParagraph(p); ++s) {
+      out << "(" << Text(KAVRO::GetSentence(p, s)) << ")";
+    }
+  }
+  return out.str();
+}
+
+// ---------------------------------------------------------------- index forms
+
+// Every sentence and word answers the same through (w), (s, w) and (p, s, w),
+// through the single getters and through the arrays.
+TEST_F(ExportsTest, IndexFormsAgreeOnEveryWord) {
+  Load(quorl::testing::MakeDocument(
+      quorl::Encoding::kGbk, {{{"a", "b"}, {"c"}}, {{"d", "e", "f"}}, {{"g"}, {}, {"h", "i"}}}));
+  ASSERT_EQ(KAVRO::CountParagraphInDocument(), 3);
+  ASSERT_EQ(KAVRO::CountSentenceInDocument(), 6);
+  ASSERT_EQ(KAVRO::CountWordInDocument(), 9);
+  int s = 0, w = 0;
+  for (int p = 0; p < KAVRO::CountParagraphInDocument(); ++p) {
+    for (int i = 0; i < KAVRO::CountSentenceInParagraph(p); ++i, ++s) {
+      SCOPED_TRACE("sentence " + std::to_string(s));
+      EXPECT_EQ(KAVRO::GetSentence(s), KAVRO::GetSentence(p, i));
+      const int n = KAVRO::CountWordInSentence(s);
+      ASSERT_EQ(KAVRO::CountWordInSentence(p, i), n);
+      std::vector<const char*> words(n + 1, "sentinel"), words2(n + 1, "sentinel");
+      std::vector<const char*> pos(n), ne(n), tags(n), explains(n), pos2(n), ne2(n), tags2(n),
+          explains2(n);
+      std::vector<KAVRO::ParsePair> parses(n), parses2(n);
+      EXPECT_EQ(KAVRO::_GetWordsFromSentence(words.data(), n, s), 0);
+      EXPECT_EQ(KAVRO::_GetWordsFromSentence(words2.data(), n, p, i), 0);
+      EXPECT_STREQ(words[n], "sentinel");  // exactly n elements written
+      EXPECT_EQ(KAVRO::_GetPOSsFromSentence(pos.data(), n, s), 0);
+      EXPECT_EQ(KAVRO::_GetPOSsFromSentence(pos2.data(), n, p, i), 0);
+      EXPECT_EQ(KAVRO::_GetNEsFromSentence(ne.data(), n, s), 0);
+      EXPECT_EQ(KAVRO::_GetNEsFromSentence(ne2.data(), n, p, i), 0);
+      EXPECT_EQ(KAVRO::_GetWSDsFromSentence(tags.data(), n, s), 0);
+      EXPECT_EQ(KAVRO::_GetWSDsFromSentence(tags2.data(), n, p, i), 0);
+      EXPECT_EQ(KAVRO::_GetWSDExplainsFromSentence(explains.data(), n, s), 0);
+      EXPECT_EQ(KAVRO::_GetWSDExplainsFromSentence(explains2.data(), n, p, i), 0);
+      EXPECT_EQ(KAVRO::_GetParsesFromSentence(parses.data(), n, s), 0);
+      EXPECT_EQ(KAVRO::_GetParsesFromSentence(parses2.data(), n, p, i), 0);
+      for (int j = 0; j < n; ++j, ++w) {
+        SCOPED_TRACE("word " + std::to_string(w));
+        ASSERT_NE(KAVRO::GetWord(w), nullptr);
+        EXPECT_EQ(KAVRO::GetWord(s, j), KAVRO::GetWord(w));
+        EXPECT_EQ(KAVRO::GetWord(p, i, j), KAVRO::GetWord(w));
+        EXPECT_EQ(words[j], KAVRO::GetWord(w));
+        EXPECT_EQ(words2[j], KAVRO::GetWord(w));
+        EXPECT_EQ(KAVRO::GetPOS(s, j), KAVRO::GetPOS(w));
+        EXPECT_EQ(KAVRO::GetPOS(p, i, j), KAVRO::GetPOS(w));
+        EXPECT_EQ(pos[j], KAVRO::GetPOS(w));
+        EXPECT_EQ(pos2[j], KAVRO::GetPOS(w));
+        EXPECT_EQ(KAVRO::GetNE(s, j), KAVRO::GetNE(w));
+        EXPECT_EQ(KAVRO::GetNE(p, i, j), KAVRO::GetNE(w));
+        EXPECT_EQ(ne[j], KAVRO::GetNE(w));
+        EXPECT_EQ(ne2[j], KAVRO::GetNE(w));
+
+        KAVRO::SensePair sense{}, sense2{}, sense3{};
+        const int has_sense = KAVRO::GetWSD(sense, w);
+        EXPECT_EQ(KAVRO::GetWSD(sense2, s, j), has_sense);
+        EXPECT_EQ(KAVRO::GetWSD(sense3, p, i, j), has_sense);
+        EXPECT_EQ(sense.first, sense2.first);
+        EXPECT_EQ(sense.second, sense3.second);
+        EXPECT_EQ(tags[j], sense.first);
+        EXPECT_EQ(tags2[j], sense.first);
+        EXPECT_EQ(explains[j], sense.second);
+        EXPECT_EQ(explains2[j], sense.second);
+
+        KAVRO::ParsePair parse{}, parse2{}, parse3{};
+        ASSERT_EQ(KAVRO::GetParse(parse, w), 0);
+        ASSERT_EQ(KAVRO::GetParse(parse2, s, j), 0);
+        ASSERT_EQ(KAVRO::GetParse(parse3, p, i, j), 0);
+        EXPECT_EQ(parse.first, j - 1);
+        EXPECT_EQ(parse2.first, parse.first);
+        EXPECT_EQ(parse3.second, parse.second);
+        EXPECT_EQ(parses[j].first, parse.first);
+        EXPECT_EQ(parses2[j].second, parse.second);
+
+        const int a = KAVRO::CountPredArgToWord(w);
+        EXPECT_EQ(KAVRO::CountPredArgToWord(s, j), a);
+        EXPECT_EQ(KAVRO::CountPredArgToWord(p, i, j), a);
+        EXPECT_EQ(a, j == 0 ? 2 : 0);
+        std::vector<const char*> types(a), types2(a), types3(a);
+        std::vector<KAVRO::ArgSpan> spans(a), spans2(a), spans3(a);
+        EXPECT_EQ(KAVRO::_GetPredArgToWord(types.data(), spans.data(), a, w), 0);
+        EXPECT_EQ(KAVRO::_GetPredArgToWord(types2.data(), spans2.data(), a, s, j), 0);
+        EXPECT_EQ(KAVRO::_GetPredArgToWord(types3.data(), spans3.data(), a, p, i, j), 0);
+        for (int k = 0; k < a; ++k) {
+          EXPECT_EQ(types2[k], types[k]);
+          EXPECT_EQ(types3[k], types[k]);
+          EXPECT_EQ(spans2[k].first, spans[k].first);
+          EXPECT_EQ(spans3[k].second, spans[k].second);
+        }
+        if (a == 2) {
+          EXPECT_STREQ(types[0], "A0");
+          EXPECT_EQ(spans[0].first, 0);
+          EXPECT_EQ(spans[0].second, n - 1);
+          EXPECT_EQ(types[1], nullptr);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(s, 6);
+  EXPECT_EQ(w, 9);
+}
+
+// ---------------------------------------------------------------- bounds
+
+// Out-of-range and negative indices in every family: null, 0 or a non-zero status.
+TEST_F(ExportsTest, OutOfRangeIndicesGiveNoValue) {
+  Load(quorl::testing::MakeDocument(quorl::Encoding::kGbk, {{{"a", "b"}}, {{"c"}}}));
+  struct Case {
+    const char* name;
+    int p, s, w;  // as (p, s, w); s and w also serve as document-wide indices
+  };
+  const Case cases[] = {
+      {"negative", -1, -1, -1},
+      {"one past", 2, 2, 3},
+      {"far past", INT32_MAX, INT32_MAX, INT32_MAX},
+      {"most negative", INT32_MIN, INT32_MIN, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(KAVRO::CountSentenceInParagraph(c.p), 0);
+    EXPECT_EQ(KAVRO::GetParagraph(c.p), nullptr);
+    EXPECT_EQ(KAVRO::GetSentence(c.s), nullptr);
+    EXPECT_EQ(KAVRO::GetSentence(c.p, c.s), nullptr);
+    EXPECT_EQ(KAVRO::CountWordInSentence(c.s), 0);
+    EXPECT_EQ(KAVRO::CountWordInSentence(c.p, c.s), 0);
+    EXPECT_EQ(KAVRO::CountPredArgToWord(c.w), 0);
+    EXPECT_EQ(KAVRO::CountPredArgToWord(c.s, c.w), 0);
+    EXPECT_EQ(KAVRO::CountPredArgToWord(c.p, c.s, c.w), 0);
+    EXPECT_EQ(KAVRO::GetWord(c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetWord(c.s, c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetWord(c.p, c.s, c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetPOS(c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetPOS(c.s, c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetPOS(c.p, c.s, c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetNE(c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetNE(c.s, c.w), nullptr);
+    EXPECT_EQ(KAVRO::GetNE(c.p, c.s, c.w), nullptr);
+    KAVRO::SensePair sense{"untouched", "untouched"};
+    EXPECT_NE(KAVRO::GetWSD(sense, c.w), 0);
+    EXPECT_NE(KAVRO::GetWSD(sense, c.s, c.w), 0);
+    EXPECT_NE(KAVRO::GetWSD(sense, c.p, c.s, c.w), 0);
+    EXPECT_STREQ(sense.first, "untouched");
+    KAVRO::ParsePair parse{7, "untouched"};
+    EXPECT_NE(KAVRO::GetParse(parse, c.w), 0);
+    EXPECT_NE(KAVRO::GetParse(parse, c.s, c.w), 0);
+    EXPECT_NE(KAVRO::GetParse(parse, c.p, c.s, c.w), 0);
+    EXPECT_EQ(parse.first, 7);
+    // An array call on a missing sentence or word fills what it was given with no values.
+    const char* texts[2] = {"x", "x"};
+    KAVRO::ParsePair parses[2] = {{1, "x"}, {1, "x"}};
+    KAVRO::ArgSpan spans[2] = {{1, 1}, {1, 1}};
+    EXPECT_NE(KAVRO::_GetWordsFromSentence(texts, 2, c.s), 0);
+    EXPECT_NE(KAVRO::_GetPOSsFromSentence(texts, 2, c.p, c.s), 0);
+    EXPECT_NE(KAVRO::_GetParsesFromSentence(parses, 2, c.p, c.s), 0);
+    EXPECT_NE(KAVRO::_GetPredArgToWord(texts, spans, 2, c.p, c.s, c.w), 0);
+    EXPECT_EQ(texts[1], nullptr);
+    EXPECT_EQ(parses[1].second, nullptr);
+    EXPECT_EQ(spans[1].first, 0);
+  }
+  // Indices valid on their own but not together.
+  EXPECT_EQ(KAVRO::GetWord(0, 2), nullptr);
+  EXPECT_EQ(KAVRO::GetWord(1, 1), nullptr);
+  EXPECT_EQ(KAVRO::GetWord(1, 0, 1), nullptr);
+  EXPECT_EQ(KAVRO::GetSentence(0, 1), nullptr);
+  EXPECT_EQ(KAVRO::CountWordInSentence(0, 1), 0);
+  EXPECT_EQ(KAVRO::CountPredArgToWord(1, 0, 1), 0);
+  EXPECT_NE(KAVRO::GetWord(1, 0, 0), nullptr);
+}
+
+// Arrays: a count that is not the sentence's is refused but never overrun,
+// and a null array with a positive count is refused.
+TEST_F(ExportsTest, ArrayCallsWriteExactlyCountElements) {
+  Load(quorl::testing::MakeDocument(quorl::Encoding::kGbk, {{{"a", "b", "c"}}}));
+  const char* words[5] = {"s", "s", "s", "s", "s"};
+  EXPECT_NE(KAVRO::_GetWordsFromSentence(words, 2, 0), 0);
+  EXPECT_STREQ(words[0], "a");
+  EXPECT_STREQ(words[1], "b");
+  EXPECT_STREQ(words[2], "s");
+  EXPECT_NE(KAVRO::_GetWordsFromSentence(words, 4, 0), 0);
+  EXPECT_STREQ(words[2], "c");
+  EXPECT_EQ(words[3], nullptr);
+  EXPECT_STREQ(words[4], "s");
+  EXPECT_NE(KAVRO::_GetWordsFromSentence(words, -1, 0), 0);
+  EXPECT_NE(KAVRO::_GetWordsFromSentence(nullptr, 3, 0), 0);
+  EXPECT_NE(KAVRO::_GetPredArgToWord(nullptr, nullptr, 2, 0), 0);
+  EXPECT_NE(KAVRO::_GetWordsFromSentence(nullptr, 0, 1), 0);  // no such sentence, nothing written
+}
+
+// ---------------------------------------------------------------- building
+
+// The same bytes give the same document from a file, from a string, and from
+// the text as a line reader hands it over (every line followed by one newline).
+TEST_F(ExportsTest, TextFileAndStringGiveTheSameDocument) {
+  using std::string;
+  struct Case {
+    const char* name;
+    string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"GBK lines", string(kWo) + kStop + kHao + kAsk + "\n" + kHao + kStop + "\n"},
+      {"no final newline", string(kWo) + "\n" + kHao},
+      {"CRLF", string(kWo) + kStop + "\r\n" + kHao + "\r\n"},
+      {"CR at the very end", string(kWo) + "\r\n" + kHao + "\r"},
+      {"byte-order mark and UTF-8", string("\xEF\xBB\xBF") + kUWo + kUStop + kUWo + "\n"},
+      {"blank and whitespace-only lines", string("\n \n") + kWo + "\n\t\r\n\n" + kHao},
+      {"zero byte", string(kWo) + "\n" + kHao + string(1, '\0') + kWo + "\nmore\n"},
+      {"lone lead byte at the end", string(kWo) + "\n\xD6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("input.txt", c.bytes);
+    ASSERT_EQ(KAVRO::CreateDOMFromTxt("input.txt"), 0);
+    const string paragraphs = Outline();
+    KAVRO::SplitSentence();
+    const string from_file = Outline();
+    ASSERT_EQ(KAVRO::CreateDOMFromString(c.bytes.c_str()), 0);
+    EXPECT_EQ(Outline(), paragraphs);
+    KAVRO::SplitSentence();
+    EXPECT_EQ(Outline(), from_file);
+    string lines;
+    std::istringstream in(c.bytes);
+    for (string line; std::getline(in, line);) lines += line + "\n";
+    ASSERT_EQ(KAVRO::CreateDOMFromString(lines.c_str()), 0);
+    KAVRO::SplitSentence();
+    EXPECT_EQ(Outline(), from_file);
+  }
+}
+
+// A document read back from its saved file has the same sentences, without
+// splitting again.
+TEST_F(ExportsTest, SavedSentencesComeBack) {
+  const std::string text = std::string(kWo) + kStop + kHao + kAsk + "\n" + kHao + "\n";
+  ASSERT_EQ(KAVRO::CreateDOMFromString(text.c_str()), 0);
+  EXPECT_EQ(KAVRO::CountSentenceInDocument(), 0);
+  ASSERT_EQ(KAVRO::SplitSentence(), 0);
+  const std::string split = Outline();
+  ASSERT_EQ(KAVRO::SaveDOM("split.xml"), 0);
+  ASSERT_EQ(KAVRO::ClearDOM(), 0);
+  EXPECT_EQ(KAVRO::CountParagraphInDocument(), 0);
+  ASSERT_EQ(KAVRO::CreateDOMFromXml("split.xml"), 0);
+  EXPECT_EQ(Outline(), split);
+  EXPECT_EQ(KAVRO::CountSentenceInDocument(), 3);
+}
+
+// A text the current document handed out can build the next one, although
+// building drops the current document first.
+TEST_F(ExportsTest, BuildFromATextOfTheCurrentDocument) {
+  ASSERT_EQ(KAVRO::CreateDOMFromString("first line\nsecond line"), 0);
+  ASSERT_EQ(KAVRO::CreateDOMFromString(KAVRO::GetParagraph(1)), 0);
+  EXPECT_EQ(KAVRO::CountParagraphInDocument(), 1);
+  EXPECT_STREQ(KAVRO::GetParagraph(0), "second line");
+  WriteFile("named.txt", "from a file");
+  ASSERT_EQ(KAVRO::CreateDOMFromString("named.txt"), 0);
+  ASSERT_EQ(KAVRO::CreateDOMFromTxt(KAVRO::GetParagraph(0)), 0);
+  EXPECT_STREQ(KAVRO::GetParagraph(0), "from a file");
+}
+
+// A failed build leaves an empty document, whatever was there before.
+TEST_F(ExportsTest, FailedBuildsLeaveAnEmptyDocument) {
+  WriteFile("broken.xml", "<quorl-document");
+  struct Case {
+    const char* name;
+    int (*build)();
+  };
+  const Case cases[] = {
+      {"missing text file", [] { return KAVRO::CreateDOMFromTxt("no-such.txt"); }},
+      {"text path is a folder", [] { return KAVRO::CreateDOMFromTxt("."); }},
+      {"missing XML file", [] { return KAVRO::CreateDOMFromXml("no-such.xml"); }},
+      {"broken XML file", [] { return KAVRO::CreateDOMFromXml("broken.xml"); }},
+      {"null text path", [] { return KAVRO::CreateDOMFromTxt(nullptr); }},
+      {"null XML path", [] { return KAVRO::CreateDOMFromXml(nullptr); }},
+      {"null string", [] { return KAVRO::CreateDOMFromString(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(KAVRO::CreateDOMFromString("a. b.\nc"), 0);
+    ASSERT_EQ(KAVRO::SplitSentence(), 0);
+    EXPECT_NE(c.build(), 0);
+    EXPECT_EQ(KAVRO::CountParagraphInDocument(), 0);
+    EXPECT_EQ(KAVRO::CountSentenceInDocument(), 0);
+    EXPECT_EQ(KAVRO::GetParagraph(0), nullptr);
+  }
+}
+
+// QUORL_ENCODING fixes the encoding instead of detecting it.
+TEST_F(ExportsTest, EnvironmentFixesTheEncoding) {
+  const std::string text = std::string(kUWo) + kUStop + kUWo + kUStop;
+  struct Case {
+    const char* setting;  // null: unset
+    int sentences;
+    const char* declared;
+  };
+  const Case cases[] = {{nullptr, 2, "UTF-8"},
+                        {"gbk", 1, "GBK"},
+                        {"UTF-8", 2, "UTF-8"},
+                        {"utf8", 2, "UTF-8"},
+                        {"latin1", 2, "UTF-8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "unset");
+    if (c.setting)
+      setenv("QUORL_ENCODING", c.setting, 1);
+    else
+      unsetenv("QUORL_ENCODING");
+    ASSERT_EQ(KAVRO::CreateDOMFromString(text.c_str()), 0);
+    ASSERT_EQ(KAVRO::SplitSentence(), 0);
+    EXPECT_EQ(KAVRO::CountSentenceInDocument(), c.sentences);
+    ASSERT_EQ(KAVRO::SaveDOM("encoded.xml"), 0);
+    EXPECT_NE(ReadFile("encoded.xml").find(std::string("encoding=\"") + c.declared + "\""),
+              std::string::npos);
+  }
+}
+
+// ---------------------------------------------------------------- failures
+
+// A save that cannot write reports it and keeps the old file.
+TEST_F(ExportsTest, SaveThatCannotWriteKeepsTheOldFile) {
+  ASSERT_EQ(KAVRO::CreateDOMFromString("a"), 0);
+  WriteFile("old.xml", "old");
+  EXPECT_NE(KAVRO::SaveDOM("no/such/folder/old.xml"), 0);
+  EXPECT_NE(KAVRO::SaveDOM("."), 0);
+  EXPECT_NE(KAVRO::SaveDOM(nullptr), 0);
+  EXPECT_EQ(ReadFile("old.xml"), "old");
+}
+
+// Values no pass has filled are reported as not computed, and the caller's
+// record is left as it was.
+TEST_F(ExportsTest, ValuesNotComputedLeaveTheRecord) {
+  quorl::Document document = quorl::testing::MakeDocument(quorl::Encoding::kGbk, {{{"a"}}});
+  document.ClearResult(quorl::WordResult::kSense);
+  document.ClearResult(quorl::WordResult::kParse);
+  Load(document);
+  KAVRO::SensePair sense{"untouched", nullptr};
+  KAVRO::ParsePair parse{7, nullptr};
+  EXPECT_NE(KAVRO::GetWSD(sense, 0), 0);
+  EXPECT_NE(KAVRO::GetParse(parse, 0), 0);
+  EXPECT_STREQ(sense.first, "untouched");
+  EXPECT_EQ(parse.first, 7);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The batch run: a good list runs and saves; a bad list, input or output
+// gives one line on standard error and no output file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "analysis/quorl_dll.h"
+#include "tests/support/test_documents.h"
+
+namespace {
+
+using quorl::testing::FileExists;
+using quorl::testing::ReadFile;
+using quorl::testing::WriteFile;
+
+constexpr char kWo[] = "\xCE\xD2";    // 我
+constexpr char kStop[] = "\xA1\xA3";  // 。
+
+struct RunResult {
+  int status;
+  std::string error;  // what went to standard error
+};
+
+RunResult RunMain2(const char* input, const char* output, const char* modules) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int capture = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(capture, 2);
+  close(capture);
+  const int status = main2(input, output, modules);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  return {status, ReadFile("stderr.txt")};
+}
+
+class Main2Test : public quorl::testing::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    WriteFile("test.txt", std::string(kWo) + kStop + kWo + kStop + "\n" + kWo + "\n");
+    std::remove("out.xml");
+  }
+};
+
+TEST_F(Main2Test, RunsTheListedPassesAndSaves) {
+  WriteFile("modules.conf", "# sentences only for now\n\nSplitSentence  # split\n");
+  const RunResult run = RunMain2("test.txt", "out.xml", "modules.conf");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.error, "");
+  ASSERT_EQ(KAVRO::CreateDOMFromXml("out.xml"), 0);
+  EXPECT_EQ(KAVRO::CountParagraphInDocument(), 2);
+  EXPECT_EQ(KAVRO::CountSentenceInDocument(), 3);
+}
+
+TEST_F(Main2Test, EmptyListSavesTheParagraphs) {
+  WriteFile("modules.conf", "# nothing\n");
+  ASSERT_EQ(RunMain2("test.txt", "out.xml", "modules.conf").status, 0);
+  ASSERT_EQ(KAVRO::CreateDOMFromXml("out.xml"), 0);
+  EXPECT_EQ(KAVRO::CountParagraphInDocument(), 2);
+  EXPECT_EQ(KAVRO::CountSentenceInDocument(), 0);
+}
+
+// Each failure: non-zero, one line naming the file (and line and word), no output.
+TEST_F(Main2Test, BadRunsWriteNoOutput) {
+  struct Case {
+    const char* name;
+    const char* list;  // written to modules.conf unless null
+    const char* input;
+    const char* output;
+    const char* modules;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown module", "SplitSentence\n\nFOO\n", "test.txt", "out.xml", "modules.conf",
+       "main2: modules.conf:3: unknown module \"FOO\"\n"},
+      {"names are case-sensitive", "SplitSentence\nosken\n", "test.txt", "out.xml", "modules.conf",
+       "main2: modules.conf:2: unknown module \"osken\"\n"},
+      {"two names on a line", "SplitSentence NER\n", "test.txt", "out.xml", "modules.conf",
+       "main2: modules.conf:1: more than one module on a line: \"NER\"\n"},
+      {"unreadable list", nullptr, "test.txt", "out.xml", "missing.conf",
+       "main2: missing.conf: cannot read the module list\n"},
+      {"unreadable input", "SplitSentence\n", "missing.txt", "out.xml", "modules.conf",
+       "main2: missing.txt: cannot read the input text\n"},
+      {"output folder missing", "SplitSentence\n", "test.txt", "no/such/out.xml", "modules.conf",
+       "main2: no/such/out.xml: cannot write the document\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.list != nullptr) WriteFile("modules.conf", c.list);
+    const RunResult run = RunMain2(c.input, c.output, c.modules);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.error, c.message);
+    EXPECT_FALSE(FileExists("out.xml"));
+  }
+  const RunResult run = RunMain2(nullptr, "out.xml", "modules.conf");
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1);
+}
+
+// A failed run leaves an earlier output file as it was.
+TEST_F(Main2Test, FailedRunKeepsAnOldOutput) {
+  WriteFile("out.xml", "old");
+  WriteFile("modules.conf", "FOO\n");
+  EXPECT_NE(RunMain2("test.txt", "out.xml", "modules.conf").status, 0);
+  EXPECT_EQ(ReadFile("out.xml"), "old");
+}
+
+}  // namespace
