@@ -1,7 +1,12 @@
 // The exported interface: a thin layer over the one current document, the
-// passes and the data they are handed. No exception leaves it; every
-// failure becomes a status, a null text or a count of 0.
+// passes and the data they are handed (the same data the C++ interface's
+// analysers of the default folder share). No exception leaves it; every
+// failure becomes a status, a null text or a count of 0. Every call holds
+// one lock for its whole length, so that calls from several threads take
+// turns on the one document.
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -36,8 +41,23 @@ const Resources* resources_for_testing = nullptr;
 // The data of the library's data folder, loaded set by set as passes ask.
 const Resources& InterfaceResources() {
   if (resources_for_testing != nullptr) return *resources_for_testing;
-  static const Resources resources(Resources::InFolder(quorl::DataDir()));
-  return resources;
+  static const std::shared_ptr<const Resources> resources = Resources::Shared(quorl::DataDir());
+  return *resources;
+}
+
+std::mutex& InterfaceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+using InterfaceLock = std::lock_guard<std::mutex>;
+
+// A document from text, in the encoding QUORL_ENCODING fixes (kBadSetting
+// when it names none).
+Status BuildFrom(std::string_view text, Document* out) {
+  std::optional<quorl::Encoding> fixed;
+  if (Status status = quorl::EncodingSetting(&fixed, nullptr); status != Status::kOk) return status;
+  return quorl::BuildFromText(text, fixed, out);
 }
 
 Status StatusOfCurrentException() {
@@ -190,28 +210,32 @@ KAVRO::ParsePair WordParsePair(int w) {
 namespace KAVRO {
 
 int CreateDOMFromTxt(const char* path) {
+  const InterfaceLock lock(InterfaceMutex());
   return Replace(path, [](const std::string& file, Document* out) {
     std::string text;
     if (Status status = quorl::ReadWholeFile(file.c_str(), &text); status != Status::kOk) {
       return status;
     }
-    return quorl::BuildFromText(text, quorl::EncodingFromEnvironment(), out);
+    return BuildFrom(text, out);
   });
 }
 
 int CreateDOMFromXml(const char* path) {
+  const InterfaceLock lock(InterfaceMutex());
   return Replace(path, [](const std::string& file, Document* out) {
     return quorl::LoadXml(file.c_str(), out);
   });
 }
 
 int CreateDOMFromString(const char* text) {
+  const InterfaceLock lock(InterfaceMutex());
   return Replace(text, [](const std::string& copy, Document* out) {
-    return quorl::BuildFromText(copy, quorl::EncodingFromEnvironment(), out);
+    return BuildFrom(copy, out);
   });
 }
 
 int SaveDOM(const char* path) {
+  const InterfaceLock lock(InterfaceMutex());
   return Guard([&] {
     if (path == nullptr) return Status::kBadArgument;
     return quorl::SaveXml(Current(), path);
@@ -219,134 +243,207 @@ int SaveDOM(const char* path) {
 }
 
 int ClearDOM() {
+  const InterfaceLock lock(InterfaceMutex());
   return Guard([] {
     Current().Clear();
     return Status::kOk;
   });
 }
 
-int SplitSentence() { return RunOnCurrent(Pass::kSplitSentence); }
-int OSKEN() { return RunOnCurrent(Pass::kOsken); }
-int NER() { return RunOnCurrent(Pass::kNer); }
-int WSD() { return RunOnCurrent(Pass::kWsd); }
-int GParser() { return RunOnCurrent(Pass::kParser); }
-int SRL() { return RunOnCurrent(Pass::kSrl); }
+int SplitSentence() {
+  const InterfaceLock lock(InterfaceMutex());
+  return RunOnCurrent(Pass::kSplitSentence);
+}
+int OSKEN() {
+  const InterfaceLock lock(InterfaceMutex());
+  return RunOnCurrent(Pass::kOsken);
+}
+int NER() {
+  const InterfaceLock lock(InterfaceMutex());
+  return RunOnCurrent(Pass::kNer);
+}
+int WSD() {
+  const InterfaceLock lock(InterfaceMutex());
+  return RunOnCurrent(Pass::kWsd);
+}
+int GParser() {
+  const InterfaceLock lock(InterfaceMutex());
+  return RunOnCurrent(Pass::kParser);
+}
+int SRL() {
+  const InterfaceLock lock(InterfaceMutex());
+  return RunOnCurrent(Pass::kSrl);
+}
 
 int CountParagraphInDocument() {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([] { return Current().paragraph_count(); });
 }
 int CountSentenceInDocument() {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([] { return Current().sentence_count(); });
 }
 int CountSentenceInParagraph(int p) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([&] { return Current().SentenceCountInParagraph(p); });
 }
 int CountWordInDocument() {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([] { return Current().word_count(); });
 }
 int CountWordInSentence(int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([&] { return Current().WordCountInSentence(s); });
 }
 int CountWordInSentence(int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([&] { return Current().WordCountInSentence(Sentence(p, s)); });
 }
 int CountPredArgToWord(int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([&] { return Current().ArgumentCount(w); });
 }
 int CountPredArgToWord(int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([&] { return Current().ArgumentCount(Word(s, w)); });
 }
 int CountPredArgToWord(int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardCount([&] { return Current().ArgumentCount(Word(p, s, w)); });
 }
 
 const char* GetParagraph(int p) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return Current().ParagraphText(p); });
 }
 const char* GetSentence(int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return Current().SentenceText(s); });
 }
 const char* GetSentence(int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return Current().SentenceText(Sentence(p, s)); });
 }
 const char* GetWord(int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordText(w); });
 }
 const char* GetWord(int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordText(Word(s, w)); });
 }
 const char* GetWord(int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordText(Word(p, s, w)); });
 }
 const char* GetPOS(int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordPos(w); });
 }
 const char* GetPOS(int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordPos(Word(s, w)); });
 }
 const char* GetPOS(int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordPos(Word(p, s, w)); });
 }
 const char* GetNE(int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordNe(w); });
 }
 const char* GetNE(int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordNe(Word(s, w)); });
 }
 const char* GetNE(int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return GuardText([&] { return WordNe(Word(p, s, w)); });
 }
 
-int GetWSD(SensePair& sense, int w) { return GetSense(sense, w); }
-int GetWSD(SensePair& sense, int s, int w) { return GetSense(sense, Word(s, w)); }
-int GetWSD(SensePair& sense, int p, int s, int w) { return GetSense(sense, Word(p, s, w)); }
-int GetParse(ParsePair& parse, int w) { return GetParsePair(parse, w); }
-int GetParse(ParsePair& parse, int s, int w) { return GetParsePair(parse, Word(s, w)); }
-int GetParse(ParsePair& parse, int p, int s, int w) { return GetParsePair(parse, Word(p, s, w)); }
+int GetWSD(SensePair& sense, int w) {
+  const InterfaceLock lock(InterfaceMutex());
+  return GetSense(sense, w);
+}
+int GetWSD(SensePair& sense, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
+  return GetSense(sense, Word(s, w));
+}
+int GetWSD(SensePair& sense, int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
+  return GetSense(sense, Word(p, s, w));
+}
+int GetParse(ParsePair& parse, int w) {
+  const InterfaceLock lock(InterfaceMutex());
+  return GetParsePair(parse, w);
+}
+int GetParse(ParsePair& parse, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
+  return GetParsePair(parse, Word(s, w));
+}
+int GetParse(ParsePair& parse, int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
+  return GetParsePair(parse, Word(p, s, w));
+}
 
 int _GetWordsFromSentence(const char** words, int count, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(words, count, s, WordText);
 }
 int _GetWordsFromSentence(const char** words, int count, int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(words, count, Sentence(p, s), WordText);
 }
 int _GetPOSsFromSentence(const char** tags, int count, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(tags, count, s, WordPos);
 }
 int _GetPOSsFromSentence(const char** tags, int count, int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(tags, count, Sentence(p, s), WordPos);
 }
 int _GetNEsFromSentence(const char** tags, int count, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(tags, count, s, WordNe);
 }
 int _GetNEsFromSentence(const char** tags, int count, int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(tags, count, Sentence(p, s), WordNe);
 }
 int _GetWSDsFromSentence(const char** senses, int count, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(senses, count, s, WordSenseTag);
 }
 int _GetWSDsFromSentence(const char** senses, int count, int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(senses, count, Sentence(p, s), WordSenseTag);
 }
 int _GetWSDExplainsFromSentence(const char** explains, int count, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(explains, count, s, WordSenseExplanation);
 }
 int _GetWSDExplainsFromSentence(const char** explains, int count, int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(explains, count, Sentence(p, s), WordSenseExplanation);
 }
 int _GetParsesFromSentence(ParsePair* parses, int count, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(parses, count, s, WordParsePair);
 }
 int _GetParsesFromSentence(ParsePair* parses, int count, int p, int s) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillSentence(parses, count, Sentence(p, s), WordParsePair);
 }
 int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillArguments(types, spans, count, w);
 }
 int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillArguments(types, spans, count, Word(s, w));
 }
 int _GetPredArgToWord(const char** types, ArgSpan* spans, int count, int p, int s, int w) {
+  const InterfaceLock lock(InterfaceMutex());
   return FillArguments(types, spans, count, Word(p, s, w));
 }
 
@@ -362,10 +459,14 @@ void SetInterfaceResourcesForTesting(const Resources* resources) {
 
 int main2(const char* input_path, const char* output_path, const char* modules_path) {
   try {
+    const InterfaceLock lock(InterfaceMutex());
     std::string message;
-    const Status status = quorl::RunBatch(input_path, output_path, modules_path,
-                                          quorl::EncodingFromEnvironment(), InterfaceResources(),
-                                          &message);
+    std::optional<quorl::Encoding> fixed;
+    Status status = quorl::EncodingSetting(&fixed, &message);
+    if (status == Status::kOk) {
+      status = quorl::RunBatch(input_path, output_path, modules_path, fixed, InterfaceResources(),
+                               &message);
+    }
     if (status != Status::kOk) std::fprintf(stderr, "main2: %s\n", message.c_str());
     return quorl::ToInt(status);
   } catch (...) {

@@ -1,5 +1,6 @@
 #include "engine/resources.h"
 
+#include <map>
 #include <utility>
 
 namespace quorl {
@@ -12,6 +13,19 @@ Resources::Sources Resources::InFolder(const std::string& data_dir) {
 }
 
 Resources::Resources(Sources sources) : sources_(std::move(sources)) {}
+
+std::shared_ptr<const Resources> Resources::Shared(const std::string& data_dir) {
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<const Resources>> folders;
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::weak_ptr<const Resources>& slot = folders[data_dir];
+  std::shared_ptr<const Resources> resources = slot.lock();
+  if (!resources) {
+    resources = std::make_shared<const Resources>(InFolder(data_dir));
+    slot = resources;
+  }
+  return resources;
+}
 
 const LoadedData<Lexicon>& Resources::LoadedLexicon() const {
   std::call_once(lexicon_once_, [this] {

@@ -41,6 +41,9 @@ class Resources {
   static Sources InFolder(const std::string& data_dir);
 
   explicit Resources(Sources sources);
+  // The data of one folder, shared by every caller that asks for that folder
+  // while any of them holds it.
+  static std::shared_ptr<const Resources> Shared(const std::string& data_dir);
   Resources(const Resources&) = delete;
   Resources& operator=(const Resources&) = delete;
 

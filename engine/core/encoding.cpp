@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/messages.h"
+
 namespace quorl {
 namespace {
 
@@ -125,12 +127,22 @@ Encoding DetectEncoding(std::string_view text) {
   return multi_byte ? Encoding::kUtf8 : Encoding::kGbk;
 }
 
-std::optional<Encoding> EncodingFromEnvironment() {
+Status EncodingSetting(std::optional<Encoding>* fixed, std::string* error) {
+  fixed->reset();
   const char* value = std::getenv("QUORL_ENCODING");
-  if (value == nullptr) return std::nullopt;
-  if (strcasecmp(value, "gbk") == 0) return Encoding::kGbk;
-  if (strcasecmp(value, "utf-8") == 0 || strcasecmp(value, "utf8") == 0) return Encoding::kUtf8;
-  return std::nullopt;
+  if (value == nullptr || *value == '\0') return Status::kOk;
+  if (strcasecmp(value, "gbk") == 0) {
+    *fixed = Encoding::kGbk;
+  } else if (strcasecmp(value, "utf-8") == 0 || strcasecmp(value, "utf8") == 0) {
+    *fixed = Encoding::kUtf8;
+  } else {
+    if (error != nullptr) {
+      *error = "QUORL_ENCODING=\"" + QuoteForMessage(value) +
+               "\" is none of the encodings the library reads: gbk, utf-8 (or utf8)";
+    }
+    return Status::kBadSetting;
+  }
+  return Status::kOk;
 }
 
 size_t DecodeChar(std::string_view text, size_t pos, Encoding encoding, char32_t* cp) {

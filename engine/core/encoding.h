@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
-namespace quorl {
+#include "engine/core/status.h"
+#include "quorl/types.h"
 
-enum class Encoding { kGbk, kUtf8 };
+namespace quorl {
 
 // "GBK" or "UTF-8": the names XML declarations and iconv both accept.
 const char* EncodingName(Encoding encoding);
@@ -20,9 +21,11 @@ const char* EncodingName(Encoding encoding);
 // multi-byte character; GBK otherwise.
 Encoding DetectEncoding(std::string_view text);
 
-// The encoding fixed by QUORL_ENCODING ("gbk", "utf-8" or "utf8", any case),
-// or nothing when the variable is unset or names no known encoding.
-std::optional<Encoding> EncodingFromEnvironment();
+// The encoding fixed by QUORL_ENCODING ("gbk", "utf-8" or "utf8", any case)
+// in *fixed, which stays unset when the variable is unset or empty.
+// kBadSetting for any other value, with *error (may be null) naming it and
+// the accepted ones.
+Status EncodingSetting(std::optional<Encoding>* fixed, std::string* error);
 
 // Marks a byte that starts no valid character of the encoding.
 inline constexpr char32_t kInvalidChar = 0xFFFFFFFFu;

@@ -26,6 +26,8 @@ const char* StatusMessage(Status status) {
       return "internal error";
     case Status::kBadData:
       return "the data the pass needs is malformed";
+    case Status::kBadSetting:
+      return "unknown value of a setting";
   }
   return "unknown status";
 }

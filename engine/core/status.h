@@ -1,29 +1,13 @@
-// Outcomes of the library's operations. The exported interface hands them
-// out as ints, so the values are fixed: 0 is success, every other value a
-// distinct failure.
+// The engine's outcomes are the public ones (quorl/status.h); the interface
+// hands them out as ints.
 #ifndef QUORL_ENGINE_CORE_STATUS_H_
 #define QUORL_ENGINE_CORE_STATUS_H_
 
+#include "quorl/status.h"
+
 namespace quorl {
 
-enum class Status : int {
-  kOk = 0,               // success
-  kBadArgument = 1,      // a null pointer, a negative count or an array of the wrong size
-  kOutOfRange = 2,       // an index outside the document, or a span outside its sentence
-  kNotComputed = 3,      // the pass that fills this value has not run on it
-  kIoError = 4,          // a file could not be opened, read, written or renamed
-  kBadXml = 5,           // a saved document is malformed, of another schema or inconsistent
-  kBadModuleList = 6,    // the module list names an unknown module or cannot be read
-  kPassUnavailable = 7,  // the linguistic data the pass needs is missing or unreadable
-  kTooLarge = 8,         // the document outgrows the 32-bit offsets of its records
-  kInternal = 9,         // an unexpected failure (out of memory, ...) caught at the boundary
-  kBadData = 10,         // the linguistic data the pass needs is there but malformed
-};
-
 inline int ToInt(Status status) { return static_cast<int>(status); }
-
-// A short lower-case phrase for messages, e.g. "cannot read or write the file".
-const char* StatusMessage(Status status);
 
 }  // namespace quorl
 

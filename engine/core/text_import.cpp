@@ -10,9 +10,19 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 }  // namespace
 
-Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out) {
+Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out,
+                     std::vector<size_t>* paragraph_offsets) {
+  if (paragraph_offsets != nullptr) paragraph_offsets->clear();
+  if (text.size() > kMaxTextBytes) {
+    *out = Document();
+    return Status::kTooLarge;
+  }
   text = text.substr(0, text.find('\0'));
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  size_t skipped = 0;
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+    text.remove_prefix(kUtf8Bom.size());
+    skipped = kUtf8Bom.size();
+  }
   Document document(fixed ? *fixed : DetectEncoding(text));
   document.ReserveParagraphs(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
                              text.size());
@@ -27,6 +37,7 @@ Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Docum
         *out = Document();
         return status;
       }
+      if (paragraph_offsets != nullptr) paragraph_offsets->push_back(skipped + start);
     }
     start = next;
   }

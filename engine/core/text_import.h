@@ -4,19 +4,27 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/document.h"
 #include "engine/core/status.h"
 
 namespace quorl {
 
-// Replaces *out with the document of text. The text ends at its first zero
+// The largest text a document is built from: its records count bytes in 32 bits.
+inline constexpr size_t kMaxTextBytes = (size_t{1} << 31) - 1;
+
+// Replaces *out with the document of text (kTooLarge, and an empty document,
+// for one longer than kMaxTextBytes). The text ends at its first zero
 // byte (as a zero-terminated string would); a leading UTF-8 byte-order mark
 // is dropped; the encoding is `fixed` if given, else detected. Lines end at
 // LF, CRLF, or a CR that ends the text; the line end is not kept. A line that
 // is empty or holds only blanks (core/blank.h) gives no paragraph; every
 // other line is kept byte for byte.
-Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out);
+// When paragraph_offsets is given, it receives each paragraph's byte offset
+// in text.
+Status BuildFromText(std::string_view text, std::optional<Encoding> fixed, Document* out,
+                     std::vector<size_t>* paragraph_offsets = nullptr);
 
 }  // namespace quorl
 

@@ -12,15 +12,12 @@
 #include "engine/core/document.h"
 #include "engine/core/status.h"
 #include "engine/resources.h"
+#include "quorl/analyzer.h"
+#include "quorl/types.h"
 
 namespace quorl {
 
-enum class Pass { kSplitSentence, kOsken, kNer, kWsd, kParser, kSrl };
-
-// The pass's name as the interface and module lists spell it ("OSKEN").
-const char* PassName(Pass pass);
-// The pass a name spells; nullopt for any other text.
-std::optional<Pass> PassNamed(std::string_view name);
+// Pass, PassName and PassNamed are the public interface's (quorl/analyzer.h).
 
 // Whether `pass` builds on the results of `earlier`, directly or not.
 bool BuildsOn(Pass pass, Pass earlier);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "analysis/quorl_dll.h"
+#include "engine/core/status.h"
 #include "engine/core/xml_store.h"
 #include "tests/support/test_documents.h"
 
 namespace {
 
 using quorl::testing::Escape;
+using quorl::testing::FileExists;
 using quorl::testing::ReadFile;
 using quorl::testing::WriteFile;
 
@@ -339,7 +341,7 @@ TEST_F(ExportsTest, FailedBuildsLeaveAnEmptyDocument) {
   }
 }
 
-// QUORL_ENCODING fixes the encoding instead of detecting it.
+// QUORL_ENCODING fixes the encoding instead of detecting it; empty is unset.
 TEST_F(ExportsTest, EnvironmentFixesTheEncoding) {
   const std::string text = std::string(kUWo) + kUStop + kUWo + kUStop;
   struct Case {
@@ -348,10 +350,10 @@ TEST_F(ExportsTest, EnvironmentFixesTheEncoding) {
     const char* declared;
   };
   const Case cases[] = {{nullptr, 2, "UTF-8"},
+                        {"", 2, "UTF-8"},
                         {"gbk", 1, "GBK"},
                         {"UTF-8", 2, "UTF-8"},
-                        {"utf8", 2, "UTF-8"},
-                        {"latin1", 2, "UTF-8"}};
+                        {"utf8", 2, "UTF-8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting ? c.setting : "unset");
     if (c.setting)
@@ -365,6 +367,28 @@ TEST_F(ExportsTest, EnvironmentFixesTheEncoding) {
     EXPECT_NE(ReadFile("encoded.xml").find(std::string("encoding=\"") + c.declared + "\""),
               std::string::npos);
   }
+}
+
+// An encoding the library does not know fails every build from text, and
+// main2 says which value and which are accepted, instead of a silent guess.
+TEST_F(ExportsTest, AnUnknownEncodingSettingFailsEveryBuild) {
+  WriteFile("in.txt", "abc\n");
+  WriteFile("modules.conf", "SplitSentence\n");
+  for (const char* setting : {"latin1", "gb2312", " utf-8"}) {
+    SCOPED_TRACE(setting);
+    setenv("QUORL_ENCODING", setting, 1);
+    EXPECT_EQ(KAVRO::CreateDOMFromString("abc"), quorl::ToInt(quorl::Status::kBadSetting));
+    EXPECT_EQ(KAVRO::CountParagraphInDocument(), 0);
+    EXPECT_EQ(KAVRO::CreateDOMFromTxt("in.txt"), quorl::ToInt(quorl::Status::kBadSetting));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(main2("in.txt", "out.xml", "modules.conf"), quorl::ToInt(quorl::Status::kBadSetting));
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(std::string("QUORL_ENCODING=\"") + setting + "\""), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("gbk, utf-8"), std::string::npos) << message;
+    EXPECT_FALSE(FileExists("out.xml"));
+  }
+  unsetenv("QUORL_ENCODING");
 }
 
 // ---------------------------------------------------------------- failures

@@ -114,7 +114,8 @@ bool DataInstalled() {
 
 // The encoding the library gives a document built from these bytes.
 Encoding EncodingOf(std::string_view text) {
-  if (const auto fixed = EncodingFromEnvironment()) return *fixed;
+  std::optional<Encoding> fixed;
+  if (EncodingSetting(&fixed, nullptr) == Status::kOk && fixed) return *fixed;
   text = text.substr(0, text.find('\0'));
   if (text.substr(0, 3) == kBom) text.remove_prefix(3);
   return DetectEncoding(text);
