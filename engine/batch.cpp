@@ -12,6 +12,31 @@
 #include "engine/passes/pass_plan.h"
 
 namespace quorl {
+namespace {
+
+// A pass run again drops the results of every pass that builds on it, so a
+// list that names a pass after one built on it would lose those results:
+// such a list is refused before anything runs.
+Status CheckModuleOrder(const std::vector<ModuleEntry>& modules, const char* modules_path,
+                        std::string* message) {
+  constexpr int kPassCount = static_cast<int>(Pass::kSrl) + 1;
+  const ModuleEntry* first_of[kPassCount] = {};
+  for (const ModuleEntry& module : modules) {
+    const Pass pass = *PassNamed(module.name);
+    for (int earlier = 0; earlier < kPassCount; ++earlier) {
+      const ModuleEntry* before = first_of[earlier];
+      if (before == nullptr || !BuildsOn(static_cast<Pass>(earlier), pass)) continue;
+      *message = QuoteForMessage(modules_path) + ":" + std::to_string(module.line) + ": module \"" +
+                 module.name + "\" comes after \"" + before->name + "\" (line " +
+                 std::to_string(before->line) + "), which builds on it and would lose its results";
+      return Status::kBadModuleList;
+    }
+    if (first_of[static_cast<int>(pass)] == nullptr) first_of[static_cast<int>(pass)] = &module;
+  }
+  return Status::kOk;
+}
+
+}  // namespace
 
 Status RunBatch(const char* input_path, const char* output_path, const char* modules_path,
                 std::optional<Encoding> fixed, const Resources& resources, std::string* message) {
@@ -23,6 +48,9 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
   const auto is_pass = [](std::string_view name) { return PassNamed(name).has_value(); };
   if (Status status = ReadModuleList(modules_path, is_pass, &modules, message);
       status != Status::kOk) {
+    return status;
+  }
+  if (Status status = CheckModuleOrder(modules, modules_path, message); status != Status::kOk) {
     return status;
   }
   std::string text;

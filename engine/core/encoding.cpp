@@ -116,11 +116,20 @@ const char* EncodingName(Encoding encoding) {
 }
 
 Encoding DetectEncoding(std::string_view text) {
+  // GBK's undecodable bytes first, then UTF-8's, which may stop as soon as
+  // they outnumber GBK's: either way one whole pass at most.
+  size_t gbk_invalid = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t cp;
+    pos += DecodeChar(text, pos, Encoding::kGbk, &cp);
+    gbk_invalid += cp == kInvalidChar;
+  }
+  size_t utf8_invalid = 0;
   bool multi_byte = false;
   for (size_t pos = 0; pos < text.size();) {
     char32_t cp;
-    size_t length = DecodeUtf8(text, pos, &cp);
-    if (cp == kInvalidChar) return Encoding::kGbk;
+    const size_t length = DecodeUtf8(text, pos, &cp);
+    if (cp == kInvalidChar && ++utf8_invalid > gbk_invalid) return Encoding::kGbk;
     multi_byte |= length > 1;
     pos += length;
   }

@@ -17,8 +17,10 @@ namespace quorl {
 // "GBK" or "UTF-8": the names XML declarations and iconv both accept.
 const char* EncodingName(Encoding encoding);
 
-// UTF-8 exactly when the whole text is valid UTF-8 holding at least one
-// multi-byte character; GBK otherwise.
+// UTF-8 when the text holds a valid multi-byte UTF-8 character and reading
+// it as UTF-8 leaves no more bytes undecoded than reading it as GBK would
+// (so a UTF-8 text with a stray byte stays UTF-8, its stray byte kept as it
+// is); GBK otherwise. Linear in the text.
 Encoding DetectEncoding(std::string_view text);
 
 // The encoding fixed by QUORL_ENCODING ("gbk", "utf-8" or "utf8", any case)

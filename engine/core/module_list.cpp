@@ -1,6 +1,9 @@
 #include "engine/core/module_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/core/blank.h"
 #include "engine/core/file_io.h"
@@ -24,6 +27,8 @@ Status ParseModuleList(std::string_view text, std::string_view file_name,
                        const std::function<bool(std::string_view)>& is_known,
                        std::vector<ModuleEntry>* modules, std::string* error) {
   modules->clear();
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int line_number = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -38,15 +43,14 @@ Status ParseModuleList(std::string_view text, std::string_view file_name,
       std::string_view extra = Trim(line.substr(i));
       extra = extra.substr(0, std::find_if(extra.begin(), extra.end(), IsBlankByte) - extra.begin());
       *error = QuoteForMessage(file_name) + ":" + std::to_string(line_number) +
-               ": more than one module on a line: \"" +
-               QuoteForMessage(extra) + "\"";
+               ": more than one module on a line: " + QuotedName(extra);
       modules->clear();
       return Status::kBadModuleList;
     }
     const std::string_view name = line;
     if (!is_known(name)) {
       *error = QuoteForMessage(file_name) + ":" + std::to_string(line_number) +
-               ": unknown module \"" + QuoteForMessage(name) + "\"";
+               ": unknown module " + QuotedName(name);
       modules->clear();
       return Status::kBadModuleList;
     }
@@ -60,7 +64,10 @@ Status ReadModuleList(const char* path, const std::function<bool(std::string_vie
   modules->clear();
   std::string text;
   if (ReadWholeFile(path, &text) != Status::kOk) {
-    *error = QuoteForMessage(path) + ": cannot read the module list";
+    struct stat info;
+    const bool missing = lstat(path, &info) != 0 && errno == ENOENT;
+    *error = QuoteForMessage(path) +
+             (missing ? ": the module list is missing" : ": cannot read the module list");
     return Status::kIoError;
   }
   return ParseModuleList(text, path, is_known, modules, error);

@@ -24,13 +24,15 @@ struct ModuleEntry {
 // line returns kBadModuleList, leaves *modules empty and sets *error to one
 // line naming the file, the line and the word, e.g.
 //   list.conf:3: unknown module "FOO"
-// Bytes that would break the line are shown as \xNN.
+// with the word shown as QuotedName shows it. A leading UTF-8 byte-order
+// mark is no part of the first line.
 Status ParseModuleList(std::string_view text, std::string_view file_name,
                        const std::function<bool(std::string_view)>& is_known,
                        std::vector<ModuleEntry>* modules, std::string* error);
 
-// ParseModuleList on a file; kIoError with "<path>: cannot read the module
-// list" when it cannot be read.
+// ParseModuleList on a file; kIoError with "<path>: the module list is
+// missing" when there is no such file, "<path>: cannot read the module list"
+// when it cannot be read.
 Status ReadModuleList(const char* path, const std::function<bool(std::string_view)>& is_known,
                       std::vector<ModuleEntry>* modules, std::string* error);
 

@@ -33,6 +33,8 @@ TEST(ModuleListTest, ReadsNamesInOrder) {
       {"blanks and CRLF around names", " \tSplitSentence \r\n\tOSKEN\r\n",
        "SplitSentence@1 OSKEN@2 "},
       {"comment glued to a name", "OSKEN#x", "OSKEN@1 "},
+      // Former fault: a byte-order mark made the first name unknown.
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBFSplitSentence\nOSKEN\n", "SplitSentence@1 OSKEN@2 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,7 +49,7 @@ TEST(ModuleListTest, RejectsBadLinesInOneLine) {
   struct Case {
     const char* name;
     std::string text;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"unknown name", "SplitSentence\n\nFOO\n", "list.conf:3: unknown module \"FOO\""},
@@ -57,6 +59,16 @@ TEST(ModuleListTest, RejectsBadLinesInOneLine) {
       {"control bytes shown as hex", "OS\x01KEN\n", "list.conf:1: unknown module \"OS\\x01KEN\""},
       {"quote in a name", "A\"B", "list.conf:1: unknown module \"A\\x22B\""},
       {"zero byte", std::string("OSKEN\0", 6), "list.conf:1: unknown module \"OSKEN\\x00\""},
+      {"a mark after the first is no blank", "OSKEN\n\xEF\xBB\xBFNER",
+       "list.conf:2: unknown module \"\\u{FEFF}NER\""},
+      {"invisible characters shown", "OS\xE2\x80\x8BKEN\xC2\xA0",
+       "list.conf:1: unknown module \"OS\\u{200B}KEN\\u{00A0}\""},
+      {"invalid UTF-8 shown as hex", "OS\xFFKEN", "list.conf:1: unknown module \"OS\\xFFKEN\""},
+      {"a long name is cut", std::string(100, 'A') + "\n",
+       "list.conf:1: unknown module \"" + std::string(64, 'A') + "...\" (100 bytes in all)"},
+      {"a long second name is cut", "OSKEN " + std::string(10 << 20, 'B'),
+       "list.conf:1: more than one module on a line: \"" + std::string(64, 'B') +
+           "...\" (10485760 bytes in all)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,11 +81,14 @@ TEST(ModuleListTest, RejectsBadLinesInOneLine) {
   }
 }
 
+// A list that is not there says so; one that cannot be read, that.
 TEST(ModuleListTest, UnreadableFileIsNamed) {
   std::vector<ModuleEntry> modules;
   std::string error;
   EXPECT_EQ(ReadModuleList("no-such.conf", &Known, &modules, &error), Status::kIoError);
-  EXPECT_EQ(error, "no-such.conf: cannot read the module list");
+  EXPECT_EQ(error, "no-such.conf: the module list is missing");
+  EXPECT_EQ(ReadModuleList(".", &Known, &modules, &error), Status::kIoError);
+  EXPECT_EQ(error, ".: cannot read the module list");
 }
 
 }  // namespace

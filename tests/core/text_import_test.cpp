@@ -75,8 +75,9 @@ TEST(TextImportTest, BlankDependsOnTheEncoding) {
   EXPECT_EQ(document.paragraph_count(), 2);
 }
 
-// UTF-8 only when the whole text is valid UTF-8 with a multi-byte
-// character, unless the encoding is fixed.
+// UTF-8 when the text holds a valid multi-byte UTF-8 character and reads
+// with no more undecodable bytes as UTF-8 than as GBK, unless the encoding
+// is fixed.
 TEST(TextImportTest, ChoosesTheEncoding) {
   using std::string;
   struct Case {
@@ -90,7 +91,15 @@ TEST(TextImportTest, ChoosesTheEncoding) {
       {"empty", "", std::nullopt, Encoding::kGbk},
       {"UTF-8 Chinese", string(kUtf8Zhong) + "a", std::nullopt, Encoding::kUtf8},
       {"GBK Chinese", string(kZhong) + kWen, std::nullopt, Encoding::kGbk},
-      {"UTF-8 but one bad byte", string(kUtf8Zhong) + "\xFF", std::nullopt, Encoding::kGbk},
+      // Former fault: one stray byte used to turn a UTF-8 text into GBK.
+      {"UTF-8 but one bad byte", string(kUtf8Zhong) + "\xFF", std::nullopt, Encoding::kUtf8},
+      {"UTF-8 with a Latin-1 byte at the end", "目录\xE9\n", std::nullopt, Encoding::kUtf8},
+      {"UTF-8 prose with a stray byte inside", "我们来到北京\xE9清华大学，他说好。\n", std::nullopt,
+       Encoding::kUtf8},
+      {"GBK holding a pair that reads as UTF-8", string(kZhong) + kWen + "\xC2\xA1", std::nullopt,
+       Encoding::kGbk},
+      {"GBK cut inside its last character", string(kZhong) + kWen + "\xD6", std::nullopt,
+       Encoding::kGbk},
       {"UTF-8 after a byte-order mark", string(kBom) + kUtf8Zhong, std::nullopt, Encoding::kUtf8},
       {"byte-order mark alone", kBom, std::nullopt, Encoding::kGbk},
       {"bad UTF-8 after the zero byte ignored", string(kUtf8Zhong) + string(1, '\0') + "\xFF",

@@ -82,8 +82,26 @@ TEST_F(Main2Test, BadRunsWriteNoOutput) {
        "main2: modules.conf:2: unknown module \"osken\"\n"},
       {"two names on a line", "SplitSentence NER\n", "test.txt", "out.xml", "modules.conf",
        "main2: modules.conf:1: more than one module on a line: \"NER\"\n"},
-      {"unreadable list", nullptr, "test.txt", "out.xml", "missing.conf",
-       "main2: missing.conf: cannot read the module list\n"},
+      {"missing list", nullptr, "test.txt", "out.xml", "missing.conf",
+       "main2: missing.conf: the module list is missing\n"},
+      {"a folder as the list", nullptr, "test.txt", "out.xml", ".",
+       "main2: .: cannot read the module list\n"},
+      // Former faults: a pass named after one that builds on it dropped that
+      // one's results, and main2 still reported success.
+      {"words after entities", "NER\nOSKEN\n", "test.txt", "out.xml", "modules.conf",
+       "main2: modules.conf:2: module \"OSKEN\" comes after \"NER\" (line 1), which builds on "
+       "it and would lose its results\n"},
+      {"words after senses", "OSKEN\nWSD\n# again\nOSKEN\n", "test.txt", "out.xml",
+       "modules.conf",
+       "main2: modules.conf:4: module \"OSKEN\" comes after \"WSD\" (line 2), which builds on "
+       "it and would lose its results\n"},
+      {"sentences after everything", "OSKEN\nNER\nWSD\nSplitSentence\n", "test.txt", "out.xml",
+       "modules.conf",
+       "main2: modules.conf:4: module \"SplitSentence\" comes after \"OSKEN\" (line 1), which "
+       "builds on it and would lose its results\n"},
+      {"the parse after roles", "SRL\nGParser\n", "test.txt", "out.xml", "modules.conf",
+       "main2: modules.conf:2: module \"GParser\" comes after \"SRL\" (line 1), which builds on "
+       "it and would lose its results\n"},
       {"unreadable input", "SplitSentence\n", "missing.txt", "out.xml", "modules.conf",
        "main2: missing.txt: cannot read the input text\n"},
       {"output folder missing", "SplitSentence\n", "test.txt", "no/such/out.xml", "modules.conf",
