@@ -47,6 +47,15 @@ const LoadedData<SenseDictionary>& Resources::LoadedSenses() const {
   return senses_;
 }
 
+const LoadedData<WorkerPool>& Resources::Workers() const {
+  std::call_once(workers_once_, [this] {
+    int threads = sources_.threads;
+    if (threads <= 0) workers_.status = ThreadSetting(&threads, &workers_.error);
+    if (workers_.status == Status::kOk) workers_.data = std::make_unique<const WorkerPool>(threads);
+  });
+  return workers_;
+}
+
 Status Resources::StatusOf(DataSet set) const {
   switch (set) {
     case DataSet::kLexicon:

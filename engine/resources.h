@@ -12,6 +12,7 @@
 
 #include "engine/algorithms/sense_dictionary.h"
 #include "engine/core/status.h"
+#include "engine/core/worker_pool.h"
 #include "engine/lexical/segmenter.h"
 
 namespace quorl {
@@ -36,6 +37,9 @@ class Resources {
     // Keep a compiled copy of the lexicon (see Lexicon::LoadOptions); tests
     // reading fixture data from the source tree turn it off.
     bool lexicon_cache = true;
+    // The threads the passes run on; 0 takes QUORL_THREADS, or else every
+    // processor the process may use.
+    int threads = 0;
   };
   // Every data set from its usual place in one data folder.
   static Sources InFolder(const std::string& data_dir);
@@ -56,15 +60,24 @@ class Resources {
   Status StatusOf(DataSet set) const;
   const std::string& ErrorOf(DataSet set) const;
 
+  // The threads the passes share out their work on, started on first use;
+  // null when QUORL_THREADS names no thread count, WorkerError() then says so.
+  const WorkerPool* workers() const { return Workers().data.get(); }
+  Status WorkerStatus() const { return Workers().status; }
+  const std::string& WorkerError() const { return Workers().error; }
+
  private:
   const LoadedData<Lexicon>& LoadedLexicon() const;
   const LoadedData<SenseDictionary>& LoadedSenses() const;
+  const LoadedData<WorkerPool>& Workers() const;
 
   Sources sources_;
   mutable std::once_flag lexicon_once_;
   mutable LoadedData<Lexicon> lexicon_;
   mutable std::once_flag senses_once_;
   mutable LoadedData<SenseDictionary> senses_;
+  mutable std::once_flag workers_once_;
+  mutable LoadedData<WorkerPool> workers_;
 };
 
 }  // namespace quorl

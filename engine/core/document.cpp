@@ -17,11 +17,12 @@ void Document::Clear() {
   texts_.Clear();
   word_texts_.Clear();
   pool_.Clear();
-  paragraphs_ = {};
-  sentences_ = {};
-  words_ = {};
-  arguments_ = {};
+  paragraphs_.Release();
+  sentences_.Release();
+  words_.Release();
+  arguments_.Release();
   last_sentence_with_words_ = -1;
+  last_paragraph_with_sentences_ = -1;
 }
 
 int Document::SentenceIndex(int paragraph, int sentence_in_paragraph) const {
@@ -122,14 +123,13 @@ Status Document::AddParagraph(std::string_view text) {
 
 Status Document::AppendSentence(int paragraph, std::string_view text) {
   if (paragraph < 0 || paragraph >= paragraph_count()) return Status::kOutOfRange;
-  if (!sentences_.empty() && static_cast<uint32_t>(paragraph) < sentences_.back().paragraph) {
-    return Status::kOutOfRange;
-  }
+  if (paragraph < last_paragraph_with_sentences_) return Status::kOutOfRange;
   if (sentences_.size() >= kMaxCount) return Status::kTooLarge;
   ParagraphRecord& owner = paragraphs_[paragraph];
   if (owner.sentence_count == 0) owner.first_sentence = static_cast<uint32_t>(sentences_.size());
   ++owner.sentence_count;
   sentences_.push_back(SentenceRecord{texts_.Add(text), static_cast<uint32_t>(paragraph), 0, 0});
+  last_paragraph_with_sentences_ = paragraph;
   return Status::kOk;
 }
 
@@ -137,6 +137,7 @@ void Document::ClearSentences() {
   ClearWords();
   sentences_.clear();
   for (ParagraphRecord& record : paragraphs_) record.first_sentence = record.sentence_count = 0;
+  last_paragraph_with_sentences_ = -1;
 }
 
 Status Document::SetWords(int sentence, const std::vector<ByteRange>& ranges) {
@@ -192,8 +193,8 @@ Status Document::ReplaceWords(int sentence, size_t count, TextAt text_at) {
     std::vector<WordRecord> fresh;
     fresh.reserve(count);
     for (size_t i = 0; i < count; ++i) fresh.push_back(make_word(i));
-    words_.erase(words_.begin() + position, words_.begin() + position + old_count);
-    words_.insert(words_.begin() + position, fresh.begin(), fresh.end());
+    words_.erase(position, old_count);
+    words_.insert(position, fresh.data(), fresh.size());
     for (int later = sentence + 1; later <= last_sentence_with_words_; ++later) {
       SentenceRecord& moved = sentences_[later];
       if (moved.word_count > 0) {
@@ -375,11 +376,80 @@ void Document::ClearResult(WordResult result) {
   }
 }
 
-size_t Document::allocated_bytes() const {
-  return texts_.allocated_bytes() + word_texts_.allocated_bytes() +
-         paragraphs_.capacity() * sizeof(ParagraphRecord) +
-         sentences_.capacity() * sizeof(SentenceRecord) + words_.capacity() * sizeof(WordRecord) +
-         arguments_.capacity() * sizeof(ArgumentRecord);
+Status Document::ReserveSentenceRun(int first, int end, const uint32_t* counts,
+                                    uint64_t text_bytes, Run* run) {
+  if (first < 0 || end > paragraph_count() || first > end) return Status::kOutOfRange;
+  if (first <= last_paragraph_with_sentences_) return Status::kOutOfRange;
+  uint64_t total = 0;
+  for (int p = first; p < end; ++p) total += counts[p - first];
+  if (sentences_.size() + total > kMaxCount) return Status::kTooLarge;
+  run->first = static_cast<int>(sentences_.size());
+  run->first_text = texts_.AddRun(text_bytes);
+  uint32_t next = static_cast<uint32_t>(sentences_.size());
+  for (int p = first; p < end; ++p) {
+    paragraphs_[p].first_sentence = next;
+    paragraphs_[p].sentence_count = counts[p - first];
+    next += counts[p - first];
+    if (counts[p - first] > 0) last_paragraph_with_sentences_ = p;
+  }
+  sentences_.ResizeUnwritten(next);
+  return Status::kOk;
+}
+
+void Document::FillSentence(int s, int paragraph, uint32_t text_handle, std::string_view text) {
+  texts_.Write(text_handle, text);
+  sentences_[s] = SentenceRecord{text_handle, static_cast<uint32_t>(paragraph), 0, 0};
+}
+
+Status Document::ReserveWordRun(int first, int end, const uint32_t* counts, uint64_t text_bytes,
+                                Run* run) {
+  if (first < 0 || end > sentence_count() || first > end || first <= last_sentence_with_words_) {
+    return Status::kOutOfRange;
+  }
+  uint64_t total = 0;
+  for (int s = first; s < end; ++s) total += counts[s - first];
+  if (words_.size() + total > kMaxCount) return Status::kTooLarge;
+  if (words_.size() + total > words_.capacity()) {
+    ReserveWordsFor(end - 1, static_cast<size_t>(words_.size() + total));
+  }
+  run->first = static_cast<int>(words_.size());
+  run->first_text = word_texts_.AddRun(text_bytes);
+  uint32_t next = static_cast<uint32_t>(words_.size());
+  for (int s = first; s < end; ++s) {
+    SentenceRecord& record = sentences_[s];
+    record.first_word = next;
+    record.word_count = counts[s - first];
+    next += record.word_count;
+    if (record.word_count > 0) last_sentence_with_words_ = s;
+  }
+  words_.ResizeUnwritten(next);
+  return Status::kOk;
+}
+
+void Document::FillWord(int w, int sentence, uint32_t text_handle, std::string_view text,
+                        uint32_t pos) {
+  word_texts_.Write(text_handle, text);
+  WordRecord word{};
+  word.text = text_handle;
+  word.sentence = static_cast<uint32_t>(sentence);
+  word.pos = pos;
+  words_[w] = word;
+}
+
+Status Document::ReserveArgumentRun(size_t count, uint32_t* first) {
+  if (arguments_.size() + count > UINT32_MAX) return Status::kTooLarge;
+  *first = static_cast<uint32_t>(arguments_.size());
+  arguments_.ResizeUnwritten(arguments_.size() + count);
+  return Status::kOk;
+}
+
+void Document::FillArguments(int w, uint32_t first, const ArgumentRecord* arguments,
+                             uint16_t count) {
+  std::copy(arguments, arguments + count, arguments_.data() + first);
+  WordRecord& word = words_[w];
+  word.first_argument = first;
+  word.argument_count = count;
+  word.flags |= WordRecord::kHasArguments;
 }
 
 }  // namespace quorl

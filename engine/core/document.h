@@ -1,6 +1,6 @@
-// The one current document of the library: paragraphs, their sentences, the
-// sentences' words, and one slot per word for each pass's result. Every
-// look-up, in every index form, is constant time and safe for any index.
+// A document: paragraphs, their sentences, the sentences' words, and one
+// slot per word for each pass's result. Every look-up, in every index form,
+// is constant time and safe for any index.
 //
 // Storage is sized for inputs of many megabytes: texts live in arenas
 // (stable pointers, zero-terminated), results are small ints into a string
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/encoding.h"
+#include "engine/core/record_array.h"
 #include "engine/core/status.h"
 #include "engine/core/string_pool.h"
 #include "engine/core/text_arena.h"
@@ -152,6 +153,32 @@ class Document {
   // dropped words stay valid, and held, until Clear.
   void ClearWords();
 
+  // Filling the sentences or words of many paragraphs or sentences at once,
+  // from several threads: a run is reserved (on one thread, in document
+  // order), then every record in it is written once with Fill..., from any
+  // thread, each thread its own records. Texts are laid out one after
+  // another from run.first_text, each taking TextArena::StoredSize(length).
+  struct Run {
+    int first;            // the run's first sentence or word
+    uint32_t first_text;  // the handle of its first text
+  };
+  // The sentences of paragraphs [first, end), which come after every
+  // paragraph with sentences: counts[i] for paragraph first + i, whose
+  // texts take text_bytes. kTooLarge past the document's limits.
+  Status ReserveSentenceRun(int first, int end, const uint32_t* counts, uint64_t text_bytes,
+                            Run* run);
+  void FillSentence(int s, int paragraph, uint32_t text_handle, std::string_view text);
+  // The words of sentences [first, end), which come after every sentence
+  // with words: counts[i] for sentence first + i, whose texts take
+  // text_bytes; their results start empty.
+  Status ReserveWordRun(int first, int end, const uint32_t* counts, uint64_t text_bytes, Run* run);
+  void FillWord(int w, int sentence, uint32_t text_handle, std::string_view text, uint32_t pos);
+  // Room for `count` arguments, the first at the index returned; a word's
+  // arguments are then set at once with FillArguments (replacing none: the
+  // word must have none yet).
+  Status ReserveArgumentRun(size_t count, uint32_t* first);
+  void FillArguments(int w, uint32_t first, const ArgumentRecord* arguments, uint16_t count);
+
   // Per-word results; setting one replaces what the word held. kOutOfRange
   // for a bad word, a head outside the sentence or a bad span.
   Status SetPos(int w, std::optional<std::string_view> tag);
@@ -179,9 +206,6 @@ class Document {
   const WordRecord& word_record(int w) const { return words_[w]; }
   const ArgumentRecord& argument_record(uint32_t i) const { return arguments_[i]; }
 
-  // Bytes held by the document's storage, for memory budgets.
-  size_t allocated_bytes() const;
-
  private:
   bool ValidWord(int w) const { return w >= 0 && static_cast<size_t>(w) < words_.size(); }
   bool ValidId(uint32_t id) const { return id <= pool_.size(); }
@@ -193,11 +217,13 @@ class Document {
   TextArena texts_;       // paragraph and sentence texts
   TextArena word_texts_;  // word texts
   StringPool pool_;
-  std::vector<ParagraphRecord> paragraphs_;
-  std::vector<SentenceRecord> sentences_;
-  std::vector<WordRecord> words_;
-  std::vector<ArgumentRecord> arguments_;
+  RecordArray<ParagraphRecord> paragraphs_;
+  RecordArray<SentenceRecord> sentences_;
+  RecordArray<WordRecord> words_;
+  RecordArray<ArgumentRecord> arguments_;
   int last_sentence_with_words_ = -1;
+  // Kept apart from the records, which a reserved run leaves unwritten for a while.
+  int last_paragraph_with_sentences_ = -1;
 };
 
 }  // namespace quorl

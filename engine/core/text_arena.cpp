@@ -12,16 +12,17 @@ constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
 
 uint32_t TextArena::Add(std::string_view text) {
   // Each text is stored as its length, its bytes and a zero.
-  const uint64_t need = uint64_t{sizeof(uint32_t)} + text.size() + 1;
   if (text.size() > UINT32_MAX) throw std::length_error("text longer than 4 GiB");
-  if (end_ + need > limit_) NewBlock(need);
+  const uint32_t handle = AddRun(StoredSize(text.size()));
+  Write(handle, text);
+  return handle;
+}
+
+uint32_t TextArena::AddRun(uint64_t bytes) {
+  if (bytes > kAddressSpace) throw std::length_error("texts longer than 4 GiB");
+  if (end_ + bytes > limit_) NewBlock(static_cast<size_t>(bytes));
   const uint32_t handle = static_cast<uint32_t>(end_);
-  char* at = const_cast<char*>(Locate(handle));
-  const uint32_t length = static_cast<uint32_t>(text.size());
-  std::memcpy(at, &length, sizeof length);
-  if (!text.empty()) std::memcpy(at + sizeof length, text.data(), text.size());
-  at[sizeof length + text.size()] = '\0';
-  end_ += need;
+  end_ += bytes;
   return handle;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,22 @@ class TextArena {
   // The stored text, zero-terminated; the handle must come from Add.
   const char* Data(uint32_t handle) const { return Locate(handle) + sizeof(uint32_t); }
   std::string_view View(uint32_t handle) const;
+
+  // The bytes a text of that length takes in the arena.
+  static constexpr uint64_t StoredSize(size_t length) { return sizeof(uint32_t) + length + 1; }
+
+  // Space for texts taking `bytes` in all (the sum of their StoredSize), in
+  // one block: the handle of its start. Each text is then written with
+  // Write at its own handle (start, then start + the sizes before it), from
+  // any thread. Throws std::length_error when the arena would pass 4 GiB.
+  uint32_t AddRun(uint64_t bytes);
+  void Write(uint32_t handle, std::string_view text) {
+    char* at = const_cast<char*>(Locate(handle));
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    std::memcpy(at, &length, sizeof length);
+    if (!text.empty()) std::memcpy(at + sizeof length, text.data(), text.size());
+    at[sizeof length + text.size()] = '\0';
+  }
 
   // Makes the next block hold at least this many bytes of texts, so that a
   // caller who knows the total avoids both block waste and many allocations.

@@ -4,26 +4,45 @@
 #include "engine/algorithms/dependency_parser.h"
 #include "engine/algorithms/labels.h"
 #include "engine/passes/passes.h"
+#include "engine/passes/range_run.h"
 #include "engine/passes/sentence_words.h"
 
 namespace quorl {
+namespace {
 
-Status RunParser(Document& document, const Resources&) {
+struct Parsed {
+  std::vector<int> heads;  // one per word of the range, in order
+  LocalTexts labels;
+};
+
+}  // namespace
+
+Status RunParser(Document& document, const Resources& resources) {
   document.ClearResult(WordResult::kParse);
-  StableTextIds labels(document);
-  SentenceWords sentence;
-  for (int s = 0; s < document.sentence_count(); ++s) {
-    sentence.Load(document, s);
-    const std::vector<Dependency> parse = ParseDependencies(sentence.words());
-    for (size_t i = 0; i < parse.size(); ++i) {
-      if (Status status = document.SetParseId(sentence.first_word() + static_cast<int>(i),
-                                              parse[i].head, labels.Get(parse[i].label ? Spelling(*parse[i].label) : nullptr));
-          status != Status::kOk) {
-        return status;
-      }
-    }
-  }
-  return Status::kOk;
+  StableTextIds ids(document);
+  return RunRanges<Parsed>(
+      SentenceRanges(document), *resources.workers(),
+      [&](ItemRange range, Parsed* out) {
+        SentenceWords sentence;
+        for (int s = range.first; s < range.end; ++s) {
+          sentence.Load(document, s);
+          for (const Dependency& dependency : ParseDependencies(sentence.words())) {
+            out->heads.push_back(dependency.head);
+            out->labels.Add(dependency.label ? Spelling(*dependency.label) : nullptr);
+          }
+        }
+      },
+      [&](ItemRange, Parsed& out) {
+        out.labels.Intern(&ids);
+        return Status::kOk;
+      },
+      [&](ItemRange range, const Parsed& out) {
+        const ItemRange words = WordsOf(document, range);
+        for (int w = words.first; w < words.end; ++w) {
+          const size_t i = static_cast<size_t>(w - words.first);
+          document.SetParseId(w, out.heads[i], out.labels.IdOf(i));
+        }
+      });
 }
 
 }  // namespace quorl

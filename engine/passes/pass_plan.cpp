@@ -78,6 +78,7 @@ bool BuildsOn(Pass pass, Pass earlier) {
 }
 
 Status RunPass(Pass pass, Document& document, const Resources& resources) {
+  if (Status status = resources.WorkerStatus(); status != Status::kOk) return status;
   const std::vector<Pass> chain = Chain(pass, document);
   for (Pass step : chain) {
     if (const std::optional<DataSet> data = EntryOf(step).data) {
@@ -95,7 +96,7 @@ Status RunPass(Pass pass, Document& document, const Resources& resources) {
 }
 
 std::string MissingDataOf(Pass pass, const Document& document, const Resources& resources) {
-  std::string missing;
+  std::string missing = resources.WorkerError();
   for (Pass step : Chain(pass, document)) {
     const std::optional<DataSet> data = EntryOf(step).data;
     if (!data || resources.StatusOf(*data) == Status::kOk) continue;

@@ -24,11 +24,13 @@ bool BuildsOn(Pass pass, Pass earlier);
 
 // Runs the pass, first bringing the analyses it builds on that the document
 // lacks. When a data set that any of these passes needs cannot be loaded,
-// returns its status before changing anything.
+// or QUORL_THREADS is no thread count, returns its status before changing
+// anything.
 Status RunPass(Pass pass, Document& document, const Resources& resources);
 
 // One line naming every data set that RunPass(pass) on this document would
-// need and cannot load, for messages; "" when there is none.
+// need and cannot load (and a bad QUORL_THREADS), for messages; "" when
+// there is none.
 std::string MissingDataOf(Pass pass, const Document& document, const Resources& resources);
 
 }  // namespace quorl

@@ -56,4 +56,19 @@ uint32_t StableTextIds::Get(const char* text) {
   return it->second;
 }
 
+void LocalTexts::Add(const char* text) {
+  if (items_.empty() || text != last_) {
+    auto [it, added] = index_.try_emplace(text, static_cast<uint32_t>(distinct_.size()));
+    if (added) distinct_.push_back(text);
+    last_ = text;
+    last_index_ = it->second;
+  }
+  items_.push_back(last_index_);
+}
+
+void LocalTexts::Intern(StableTextIds* ids) {
+  ids_.clear();
+  for (const char* text : distinct_) ids_.push_back(ids->Get(text));
+}
+
 }  // namespace quorl

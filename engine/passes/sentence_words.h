@@ -48,6 +48,28 @@ class StableTextIds {
   std::unordered_map<const char*, uint32_t> ids_;
 };
 
+// The stable texts (as StableTextIds takes them) that one range of a pass
+// gives its items, collected on a worker as indices into the range's own
+// list in order of first use, then interned on the calling thread, in
+// document order, so that ids come out as a run on one thread gives them.
+class LocalTexts {
+ public:
+  // The text of the next item (null for none).
+  void Add(const char* text);
+  // Interns the range's texts; call once, after every Add.
+  void Intern(StableTextIds* ids);
+  // The pool id of item i's text.
+  uint32_t IdOf(size_t item) const { return ids_[items_[item]]; }
+
+ private:
+  std::vector<const char*> distinct_;
+  std::unordered_map<const char*, uint32_t> index_;
+  const char* last_ = nullptr;  // most items repeat the one before
+  uint32_t last_index_ = 0;
+  std::vector<uint32_t> items_;
+  std::vector<uint32_t> ids_;
+};
+
 }  // namespace quorl
 
 #endif  // QUORL_ENGINE_PASSES_SENTENCE_WORDS_H_

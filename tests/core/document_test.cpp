@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_documents.h"
 
@@ -116,6 +118,90 @@ TEST(DocumentTest, SetWordsInAnyOrderKeepsDocumentOrder) {
   EXPECT_EQ(build({1, 0, 2}), in_order);
   EXPECT_EQ(build({2, 0, 1}), in_order);
   EXPECT_EQ(in_order.find("stale"), std::string::npos) << in_order;
+}
+
+// Sentences and words filled in reserved runs, in pieces and in any order
+// within a run, give the document that appending them one by one gives.
+TEST(DocumentTest, RunsFilledOutOfOrderEqualAppending) {
+  const std::vector<std::vector<std::string>> sentences = {{"ab", "cd"}, {"ef"}, {"g", "hij", "k"}};
+  const std::vector<std::vector<std::vector<std::string>>> words = {
+      {{"a", "b"}, {"c", "d"}}, {{"ef"}}, {{"g"}, {}, {"k"}}};
+  Document appended;
+  for (size_t p = 0; p < sentences.size(); ++p) {
+    std::string text;
+    for (const std::string& sentence : sentences[p]) text += sentence;
+    appended.AddParagraph(text);
+    for (const std::string& sentence : sentences[p]) appended.AppendSentence(static_cast<int>(p), sentence);
+  }
+  Document filled;
+  for (int p = 0; p < appended.paragraph_count(); ++p) filled.AddParagraph(appended.ParagraphView(p));
+  // Two runs of paragraphs, [0, 2) and [2, 3), the second filled first.
+  Document::Run runs[2];
+  const uint32_t counts[] = {2, 1, 3};
+  ASSERT_EQ(filled.ReserveSentenceRun(0, 2, counts, TextArena::StoredSize(2) * 3, &runs[0]),
+            Status::kOk);
+  ASSERT_EQ(filled.ReserveSentenceRun(2, 3, counts + 2, TextArena::StoredSize(1) * 2 +
+                                                            TextArena::StoredSize(3), &runs[1]),
+            Status::kOk);
+  for (int r : {1, 0}) {
+    int s = runs[r].first;
+    uint32_t handle = runs[r].first_text;
+    for (size_t p = r == 0 ? 0 : 2; p < (r == 0 ? 2u : 3u); ++p) {
+      for (const std::string& sentence : sentences[p]) {
+        filled.FillSentence(s++, static_cast<int>(p), handle, sentence);
+        handle += static_cast<uint32_t>(TextArena::StoredSize(sentence.size()));
+      }
+    }
+  }
+  EXPECT_EQ(Dump(filled), Dump(appended));
+
+  int s = 0;
+  for (const auto& paragraph : words) {
+    for (const auto& sentence_words : paragraph) {
+      std::vector<ByteRange> ranges;
+      uint32_t at = 0;
+      for (const std::string& word : sentence_words) {
+        ranges.push_back({at, static_cast<uint32_t>(word.size())});
+        at += static_cast<uint32_t>(word.size());
+      }
+      ASSERT_EQ(appended.SetWords(s, ranges), Status::kOk);
+      for (int i = 0; i < appended.WordCountInSentence(s); ++i) {
+        appended.SetPosId(appended.WordIndex(s, i), appended.Intern("n"));
+      }
+      ++s;
+    }
+  }
+  const uint32_t word_counts[] = {2, 2, 1, 1, 0, 1};
+  uint64_t bytes = 0;
+  for (const char* word : {"a", "b", "c", "d", "ef", "g", "k"}) bytes += TextArena::StoredSize(std::strlen(word));
+  Document::Run run;
+  ASSERT_EQ(filled.ReserveWordRun(0, 6, word_counts, bytes, &run), Status::kOk);
+  const uint32_t n = filled.Intern("n");
+  struct Slot {
+    int sentence;
+    uint32_t handle;
+    std::string text;
+  };
+  std::vector<Slot> slots;
+  uint32_t handle = run.first_text;
+  s = 0;
+  for (const auto& paragraph : words) {
+    for (const auto& sentence_words : paragraph) {
+      for (const std::string& word : sentence_words) {
+        slots.push_back({s, handle, word});
+        handle += static_cast<uint32_t>(TextArena::StoredSize(word.size()));
+      }
+      ++s;
+    }
+  }
+  for (size_t i = slots.size(); i-- > 0;) {
+    filled.FillWord(run.first + static_cast<int>(i), slots[i].sentence, slots[i].handle,
+                    slots[i].text, n);
+  }
+  EXPECT_EQ(Dump(filled), Dump(appended));
+  // A run must come after every sentence that has words.
+  EXPECT_EQ(filled.ReserveWordRun(5, 6, word_counts, 0, &run), Status::kOutOfRange);
+  EXPECT_EQ(filled.ReserveSentenceRun(1, 2, counts, 0, &run), Status::kOutOfRange);
 }
 
 // A sentence's words can be emptied in the middle and refilled.

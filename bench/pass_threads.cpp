@@ -1,0 +1,93 @@
+// Each pass's throughput on one thread and on many, on one text file: the
+// document is built once per pass with everything the pass builds on, and
+// only the pass itself is timed (best of a few runs).
+//   pass_threads FILE [THREADS...]   (default: 1 and every processor)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/data_dir.h"
+#include "engine/core/file_io.h"
+#include "engine/core/text_import.h"
+#include "engine/passes/pass_plan.h"
+#include "engine/passes/passes.h"
+#include "engine/resources.h"
+
+namespace {
+
+using quorl::Document;
+using quorl::Pass;
+using quorl::Resources;
+using quorl::Status;
+
+// The passes a pass builds on, in order, so the document holds their results.
+std::vector<Pass> Before(Pass pass) {
+  switch (pass) {
+    case Pass::kSplitSentence:
+      return {};
+    case Pass::kOsken:
+      return {Pass::kSplitSentence};
+    case Pass::kSrl:
+      return {Pass::kSplitSentence, Pass::kOsken, Pass::kParser};
+    default:
+      return {Pass::kSplitSentence, Pass::kOsken};
+  }
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: pass_threads FILE [THREADS...]\n");
+    return 1;
+  }
+  std::string text;
+  if (quorl::ReadWholeFile(argv[1], &text) != Status::kOk) {
+    std::fprintf(stderr, "pass_threads: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {1, static_cast<int>(std::thread::hardware_concurrency())};
+  const double megabytes = static_cast<double>(text.size()) / (1024 * 1024);
+  std::printf("%-14s", "pass");
+  for (int threads : counts) std::printf("  %3d thr MB/s", threads);
+  std::printf("  ratio\n");
+  for (Pass pass : {Pass::kSplitSentence, Pass::kOsken, Pass::kNer, Pass::kWsd, Pass::kParser,
+                    Pass::kSrl}) {
+    std::printf("%-14s", quorl::PassName(pass));
+    std::vector<double> rates;
+    for (int threads : counts) {
+      Resources::Sources sources = Resources::InFolder(quorl::DataDir());
+      sources.threads = threads;
+      const Resources resources(sources);
+      double best = 1e30;
+      for (int round = 0; round < 3; ++round) {
+        Document document;
+        quorl::BuildFromText(text, std::nullopt, &document);
+        for (Pass before : Before(pass)) quorl::RunPass(before, document, resources);
+        const auto start = std::chrono::steady_clock::now();
+        const Status status = quorl::RunPass(pass, document, resources);
+        const double seconds = Seconds(start);
+        if (status != Status::kOk) {
+          std::fprintf(stderr, "\n%s failed: %s\n", quorl::PassName(pass),
+                       quorl::StatusMessage(status));
+          return 1;
+        }
+        best = std::min(best, seconds);
+      }
+      rates.push_back(megabytes / best);
+      std::printf("  %12.1f", rates.back());
+      std::fflush(stdout);
+    }
+    std::printf("  %5.1fx\n", rates.back() / rates.front());
+  }
+  return 0;
+}
