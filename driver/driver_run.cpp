@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
+#include "driver/call_failures.h"
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
 #include "driver/run_sequence.h"
 
 int RunDriver() {
+  SetCurrentStep("TestMain2");
   TestMain2();
   if (!g_log) {
     std::cerr << "can not open test_log.txt" << std::endl;
@@ -17,5 +20,11 @@ int RunDriver() {
   ReadTestText();
   RunTestSequence();
   g_log.close();
-  return 0;
+  // The log, its messages and every test are as they always were; only the
+  // end tells whether the run did what it was asked to. A write that failed
+  // part-way, or the close, leaves the stream failed.
+  const std::string summary = FailureSummary(RunCallFailures(), !g_log.fail());
+  if (summary.empty()) return 0;
+  std::cerr << summary << std::endl;
+  return kRunFailed;
 }
