@@ -39,8 +39,10 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quorl_logcheck [test_log.txt]\n"
-    "Checks that the methods of a test_quorl_dll log agree. Exit status: 0 all agree,\n"
-    "1 something differs, 2 the log is unreadable or not a log of test_quorl_dll.\n";
+    "Checks that the methods of a test_quorl_dll log agree. Exit status: 0 items were\n"
+    "compared and all agree, 1 something differs, 2 the log is unreadable or not a log\n"
+    "of test_quorl_dll, 3 nothing to compare: no word-level test has an item (an empty\n"
+    "text, or a run whose passes all failed).\n";
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
