@@ -14,18 +14,6 @@
 namespace logcheck {
 namespace {
 
-constexpr std::string_view kCrLfStart = "\r\n\r\n------------\r\ntest ";
-
-std::string WithLineFeeds(std::string_view log) {
-  std::string out;
-  out.reserve(log.size());
-  for (size_t k = 0; k < log.size(); ++k) {
-    if (log[k] == '\r' && k + 1 < log.size() && log[k + 1] == '\n') continue;
-    out.push_back(log[k]);
-  }
-  return out;
-}
-
 class Checker {
  public:
   Checker(const LogCut& cut, const FindingSink& sink)
@@ -200,10 +188,7 @@ class Checker {
 
 CheckSummary CheckLog(std::string_view log, const FindingSink& sink) {
   std::string with_line_feeds;
-  if (log.substr(0, kCrLfStart.size()) == kCrLfStart) {
-    with_line_feeds = WithLineFeeds(log);
-    log = with_line_feeds;
-  }
+  log = WithLineFeeds(log, &with_line_feeds);
   const LogCut cut = CutLog(log);
   if (!cut.error.empty()) {
     CheckSummary summary;
