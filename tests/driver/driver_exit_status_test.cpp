@@ -118,9 +118,11 @@ TEST(DriverExitStatusTest, EachKindOfFailureOverTheStandIn) {
 
 #ifdef QUORL_REAL_DRIVER
 
-// The real library without its data, and with files cut at 2 KB (the log,
-// and the saves of the WSD, parse and role tests): the library's own
-// messages come first, the driver's line last.
+// The real library without its data, and with files cut at 400 bytes: less
+// than any saved file of the short text, so the log and every save (main2's
+// and the twelve of the tests) fail and so every load of a saved file, and
+// more than standard error receives. The library's own messages come first,
+// the driver's line last.
 TEST(DriverExitStatusTest, FailuresOfTheRealLibrary) {
   struct RealRow {
     const char* name;
@@ -132,9 +134,8 @@ TEST(DriverExitStatusTest, FailuresOfTheRealLibrary) {
   const std::vector<RealRow> rows = {
       {"data missing", {{"QUORL_DATA_DIR", "no-such-folder"}}, nullptr,
        "test_quorl_dll: 11 library calls failed, the first: main2 in TestMain2 returned ", ""},
-      {"files cut at 2 KB", {}, LimitFileSize(2048),
-       "test_quorl_dll: 11 library calls failed, the first: SaveDOM(test_wsd.xml) in TestWSD "
-       "returned ",
+      {"files cut at 400 bytes", {}, LimitFileSize(400),
+       "test_quorl_dll: 23 library calls failed, the first: main2 in TestMain2 returned ",
        "; test_log.txt was not written whole"},
   };
   for (const RealRow& row : rows) {
