@@ -43,7 +43,7 @@ class FileCloser {
 // Reserves room for the text when that is possible; without it the text is
 // read all the same, only with more copying.
 void ReserveHint(const struct stat& info) {
-  if (!S_ISREG(info.st_mode) || info.st_size <= 0) return;
+  if (info.st_size <= 0) return;
   const auto size = static_cast<unsigned long long>(info.st_size);
   const std::size_t hint = size < kMaxSizeHint ? static_cast<std::size_t>(size) : kMaxSizeHint;
   try {
@@ -56,15 +56,16 @@ void ReserveHint(const struct stat& info) {
 }  // namespace
 
 int ReadTestText() {
-  // A blocking open, so that a named pipe waits for its writer as a file
-  // stream would.
-  const int fd = open("test.txt", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) CannotOpen();
-  // Only a regular file or a pipe holds a text: a folder, a terminal or a
-  // device (/dev/zero, /dev/null) is refused like a missing file. The type is
+  // Only a regular file holds the text: a folder, a device (/dev/zero,
+  // /dev/null, a terminal) or a pipe is refused like a missing file. A pipe
+  // could feed only one of the readers of test.txt (main2, then this, then
+  // every test that builds from it) and leave the others blocked or empty.
+  // The open does not wait for a pipe's writer or a device, and the type is
   // asked of what was opened, so nothing can be swapped in between.
+  const int fd = open("test.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) CannotOpen();
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     CannotOpen();
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -88,8 +89,9 @@ std::function<void()> LimitAddressSpace(rlim_t bytes) {
   };
 }
 
-// A test.txt that is not a regular file or a pipe is refused like a missing
-// one: the message, status 1, an empty log and main2 called once.
+// A test.txt that is not a regular file is refused like a missing one: the
+// message, status 1, an empty log and main2 called once. A pipe without a
+// writer is refused too, without waiting for one.
 TEST(DriverProcessTest, TestTextThatHoldsNoText) {
   struct Row {
     const char* name;
@@ -106,6 +108,7 @@ TEST(DriverProcessTest, TestTextThatHoldsNoText) {
        false},
       {"a link to /dev/null", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }, false},
       {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, true},
+      {"a named pipe", [](const fs::path& at) { mkfifo(at.c_str(), 0600); }, false},
   };
   const Driver driver = Drivers().front();
   for (const Row& row : rows) {
