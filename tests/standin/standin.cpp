@@ -17,13 +17,13 @@ namespace {
 // not a number stops the process, since the test that set it is wrong.
 Script ScriptFromEnvironment() {
   Script script;
-  const char* spec = std::getenv("QUORL_STANDIN_STATUSES");
-  if (spec == nullptr) return script;
+  const char* setting = std::getenv("QUORL_STANDIN_STATUSES");
+  if (setting == nullptr) return script;
   const std::map<std::string, int*> fields = {
       {"txt", &script.txt_status},   {"xml", &script.xml_other_status},
       {"string", &script.string_status}, {"save", &script.save_status},
       {"pass", &script.pass_status}, {"main2", &script.main2_status}};
-  std::istringstream pairs(spec);
+  std::istringstream pairs(setting);
   for (std::string pair; std::getline(pairs, pair, ',');) {
     const std::size_t equals = pair.find('=');
     const auto field = fields.find(pair.substr(0, equals));

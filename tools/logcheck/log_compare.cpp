@@ -188,15 +188,15 @@ bool FirstDifference(const MethodView& a, const MethodView& b, TestDifference* o
   return false;
 }
 
-// The 1-based line of the log on which `part`, a view into it, begins.
-long LineIn(std::string_view log, std::string_view part) {
-  const size_t offset = static_cast<size_t>(part.data() - log.data());
+// The 1-based line of the log on which `piece`, a view into it, begins.
+long LineIn(std::string_view log, std::string_view piece) {
+  const size_t offset = static_cast<size_t>(piece.data() - log.data());
   long line = 1;
   for (size_t k = 0; k < offset; ++k) line += log[k] == '\n' ? 1 : 0;
   return line;
 }
 
-// The first line at which `a` and `b`, parts of the first and the second
+// The first line at which `a` and `b`, pieces of the first and the second
 // log that are known to differ, differ.
 void FirstDifferentLine(std::string_view log_a, std::string_view a, std::string_view log_b,
                         std::string_view b, TestDifference* out) {
