@@ -6,8 +6,9 @@
 // Runs the library's batch entry on test.txt; returns main2's status.
 int TestMain2();
 
-// Loads test.txt into g_text line by line; returns 0. If the file cannot be
-// opened it reports so on stderr and ends the process with status 1.
+// Loads test.txt into g_text line by line; returns 0. If it cannot be opened
+// or is not a regular file, it reports so on stderr and ends the process
+// with status 1. Memory running out throws std::bad_alloc.
 int ReadTestText();
 
 // Sentence splitting: paragraphs, then sentences read back two ways. 0.

@@ -1,23 +1,23 @@
 // test_quorl_dll: runs the analysis library's batch entry, then every test,
 // in the working folder, writing test_log.txt and the XML documents there.
 // Command-line arguments are ignored.
-#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 
-#include "driver/driver_tests.h"
-#include "driver/globals.h"
-#include "driver/run_sequence.h"
+#include "driver/driver_run.h"
 
 int main() {
-  TestMain2();
-  if (!g_log) {
-    std::cerr << "can not open test_log.txt" << std::endl;
-    // Status 1 so that a script running the driver sees the failure;
-    // std::exit still runs the orderly shut-down of the static objects.
-    std::exit(1);
+  // Nothing the run throws (memory for a huge text, say) may end the process
+  // in an abort: it ends in one line and the status of a run that stopped.
+  try {
+    return RunDriver();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "test_quorl_dll: out of memory, the run stopped" << std::endl;
+  } catch (const std::exception& error) {
+    std::cerr << "test_quorl_dll: the run stopped: " << error.what() << std::endl;
+  } catch (...) {
+    std::cerr << "test_quorl_dll: the run stopped on an unknown error" << std::endl;
   }
-  ReadTestText();
-  RunTestSequence();
-  g_log.close();
-  return 0;
+  return kRunStopped;
 }

@@ -1,34 +1,88 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
+#include "driver/driver_run.h"
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
 
+namespace {
+
+// The size a regular file reports is only a hint: a sparse file may claim
+// far more than it holds, and the text is read to its end in any case.
+constexpr std::size_t kMaxSizeHint = std::size_t{1} << 30;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+
+// Closes the file however the reading ends, an allocation failure included.
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : fd_(fd) {}
+  ~FileCloser() { close(fd_); }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void CannotOpen() {
+  std::cerr << "can not open: test.txt" << std::endl;
+  // Not 0: a script running the driver must see that nothing ran.
+  // std::exit still destroys g_log, which flushes and closes the log file.
+  std::exit(kRunStopped);
+}
+
+// Reserves room for the text when that is possible; without it the text is
+// read all the same, only with more copying.
+void ReserveHint(const struct stat& info) {
+  if (info.st_size <= 0) return;
+  const auto size = static_cast<unsigned long long>(info.st_size);
+  const std::size_t hint = size < kMaxSizeHint ? static_cast<std::size_t>(size) : kMaxSizeHint;
+  try {
+    g_text.reserve(g_text.size() + hint + 1);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
+}  // namespace
+
 int ReadTestText() {
-  std::ifstream in("test.txt");
-  if (!in.is_open()) {
-    std::cerr << "can not open: test.txt" << std::endl;
-    // Status 1, not 0: a script running the driver must see that nothing ran.
-    // std::exit still destroys g_log, which flushes and closes the log file.
-    std::exit(1);
+  // Only a regular file holds the text: a folder, a device (/dev/zero,
+  // /dev/null, a terminal) or a pipe is refused like a missing file. A pipe
+  // could feed only one of the readers of test.txt (main2, then this, then
+  // every test that builds from it) and leave the others blocked or empty.
+  // The open does not wait for a pipe's writer or a device, and the type is
+  // asked of what was opened, so nothing can be swapped in between.
+  const int fd = open("test.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) CannotOpen();
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    CannotOpen();
   }
-  // getline delivers a last line without a final newline too, and none for
-  // a trailing newline, so every line gets exactly one '\n' here.
-  // Sized once from the file, so that a text of one huge line is not held
-  // at twice its size. A file that cannot seek (a pipe) is read as it comes.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.clear();
-  in.seekg(0, std::ios::beg);
-  in.clear();
-  if (size > 0) g_text.reserve(g_text.size() + static_cast<size_t>(size) + 1);
-  std::string line;
-  while (std::getline(in, line)) {
-    g_text += line;
-    g_text += "\n";
+  const FileCloser closer(fd);
+  ReserveHint(info);
+  // Every line followed by exactly one '\n': the bytes as they are, and a
+  // '\n' after a last line that has none. A read error ends the text where
+  // it stands, as it ended the line reader of a file stream.
+  std::string chunk(kChunkBytes, '\0');
+  char last = '\n';
+  while (true) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    g_text.append(chunk.data(), static_cast<std::size_t>(got));
+    last = chunk[static_cast<std::size_t>(got) - 1];
   }
-  in.close();
+  if (last != '\n') g_text += '\n';
   return 0;
 }

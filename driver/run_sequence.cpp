@@ -1,5 +1,6 @@
 #include "driver/run_sequence.h"
 
+#include "driver/call_failures.h"
 #include "driver/driver_tests.h"
 
 // The vector tests come last: they read the XML files the word-level tests save.
@@ -17,5 +18,8 @@ const std::array<TestStep, 10> kTestSequence = {{
 }};
 
 void RunTestSequence() {
-  for (const TestStep& step : kTestSequence) step.run();
+  for (const TestStep& step : kTestSequence) {
+    SetCurrentStep(step.name);
+    step.run();
+  }
 }

@@ -3,6 +3,7 @@
 
 #include "analysis/quorl_dll.h"
 #include "analysis/sentence_vectors.h"
+#include "driver/call_failures.h"
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
 #include "driver/log_conventions.h"
@@ -31,16 +32,16 @@ void WriteArguments(Index... at) {
 
 int TestSRL() {
   WriteTestHeader("\ntest SRL\n");
-  KAVRO::CreateDOMFromTxt("test.txt");
-  KAVRO::SplitSentence();
-  KAVRO::SRL();
-  KAVRO::SaveDOM("test_srl.xml");
+  Checked("CreateDOMFromTxt", "test.txt", KAVRO::CreateDOMFromTxt("test.txt"));
+  Checked("SplitSentence", nullptr, KAVRO::SplitSentence());
+  Checked("SRL", nullptr, KAVRO::SRL());
+  Checked("SaveDOM", "test_srl.xml", KAVRO::SaveDOM("test_srl.xml"));
 
   g_log << "\n\nSRL info, first method\n";
   const int words = KAVRO::CountWordInDocument();
   for (int w = 0; w < words; ++w) WriteArguments(w);
 
-  KAVRO::CreateDOMFromXml("test_srl.xml");
+  Checked("CreateDOMFromXml", "test_srl.xml", KAVRO::CreateDOMFromXml("test_srl.xml"));
   g_log << "\n\nSRL info, second method\n";
   const int sentences = KAVRO::CountSentenceInDocument();
   for (int s = 0; s < sentences; ++s) {
@@ -48,9 +49,9 @@ int TestSRL() {
     for (int w = 0; w < in_sentence; ++w) WriteArguments(s, w);
   }
 
-  KAVRO::CreateDOMFromString(g_text.c_str());
-  KAVRO::SplitSentence();
-  KAVRO::SRL();
+  Checked("CreateDOMFromString", nullptr, KAVRO::CreateDOMFromString(g_text.c_str()));
+  Checked("SplitSentence", nullptr, KAVRO::SplitSentence());
+  Checked("SRL", nullptr, KAVRO::SRL());
   g_log << "\n\nSRL info, third method\n";
   const int paragraphs = KAVRO::CountParagraphInDocument();
   for (int p = 0; p < paragraphs; ++p) {
@@ -60,6 +61,6 @@ int TestSRL() {
       for (int w = 0; w < in_sentence; ++w) WriteArguments(p, s, w);
     }
   }
-  KAVRO::SaveDOM("test_srl_string.xml");
+  Checked("SaveDOM", "test_srl_string.xml", KAVRO::SaveDOM("test_srl_string.xml"));
   return 0;
 }

@@ -1,4 +1,5 @@
 #include "analysis/quorl_dll.h"
+#include "driver/call_failures.h"
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
 #include "driver/log_conventions.h"
@@ -8,7 +9,7 @@
 int TestSplitSentence() {
   WriteTestHeader("\ntest SplitSentence\n");
 
-  KAVRO::CreateDOMFromTxt("test.txt");
+  Checked("CreateDOMFromTxt", "test.txt", KAVRO::CreateDOMFromTxt("test.txt"));
   g_log << "\n\nbefore split sentence, para info";
   const int paragraphs = KAVRO::CountParagraphInDocument();
   for (int p = 0; p < paragraphs; ++p) {
@@ -17,18 +18,19 @@ int TestSplitSentence() {
     if (const char* text = KAVRO::GetParagraph(p)) g_log << "\n" << text;
   }
 
-  KAVRO::SplitSentence();
-  KAVRO::SaveDOM("test_splitsentence.xml");
-  KAVRO::ClearDOM();
-  KAVRO::CreateDOMFromXml("test_splitsentence.xml");
+  Checked("SplitSentence", nullptr, KAVRO::SplitSentence());
+  Checked("SaveDOM", "test_splitsentence.xml", KAVRO::SaveDOM("test_splitsentence.xml"));
+  Checked("ClearDOM", nullptr, KAVRO::ClearDOM());
+  Checked("CreateDOMFromXml", "test_splitsentence.xml",
+          KAVRO::CreateDOMFromXml("test_splitsentence.xml"));
   g_log << "\n\nsent info, first method";
   const int sentences = KAVRO::CountSentenceInDocument();
   for (int s = 0; s < sentences; ++s) {
     if (const char* text = KAVRO::GetSentence(s)) g_log << "\n" << text;
   }
 
-  KAVRO::CreateDOMFromString(g_text.c_str());
-  KAVRO::SplitSentence();
+  Checked("CreateDOMFromString", nullptr, KAVRO::CreateDOMFromString(g_text.c_str()));
+  Checked("SplitSentence", nullptr, KAVRO::SplitSentence());
   g_log << "\n\nsent info, second method";
   const int paragraphs_again = KAVRO::CountParagraphInDocument();
   for (int p = 0; p < paragraphs_again; ++p) {
@@ -37,6 +39,7 @@ int TestSplitSentence() {
       if (const char* text = KAVRO::GetSentence(p, s)) g_log << "\n" << text;
     }
   }
-  KAVRO::SaveDOM("test_splitsentence_string.xml");
+  Checked("SaveDOM", "test_splitsentence_string.xml",
+          KAVRO::SaveDOM("test_splitsentence_string.xml"));
   return 0;
 }

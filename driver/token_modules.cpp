@@ -15,6 +15,7 @@ int TestOsken() {
   static constexpr TokenTestLiterals kOsken = {
       "\ntest OSKEN\n",
       &KAVRO::OSKEN,
+      "OSKEN",
       "\n\nword and POS info, first method\n",
       "\n\nword and POS info, second method\n",
       "\n\nword and POS info, third method\n",
@@ -34,6 +35,7 @@ int TestNER() {
   static constexpr TokenTestLiterals kNer = {
       "\ntest NER\n",
       &KAVRO::NER,
+      "NER",
       "\n\nNE info, first method\n",
       "\n\nNE info, second method\n",
       "\n\nNE info, third method\n",
@@ -50,6 +52,7 @@ int TestWSD() {
   static constexpr TokenTestLiterals kWsd = {
       "\ntest WSD\n",
       &KAVRO::WSD,
+      "WSD",
       "\n\nWSD info, first method\n",
       "\n\nWSD info, second method\n",
       "\n\nWSD info, third method\n",
@@ -71,6 +74,7 @@ int TestParser() {
   static constexpr TokenTestLiterals kParser = {
       "\ntest Parser\n",
       &KAVRO::GParser,
+      "GParser",
       "\n\nParser info, first method\n",
       "\n\nParser info, second method\n",
       "\n\nParser info, third method\n",

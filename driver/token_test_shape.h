@@ -5,6 +5,7 @@
 #define QUORL_DRIVER_TOKEN_TEST_SHAPE_H_
 
 #include "analysis/quorl_dll.h"
+#include "driver/call_failures.h"
 #include "driver/globals.h"
 #include "driver/log_conventions.h"
 
@@ -12,6 +13,7 @@
 struct TokenTestLiterals {
   const char* header;
   int (*pass)();
+  const char* pass_name;  // as a failed call is named
   const char* first_title;
   const char* second_title;
   const char* third_title;
@@ -29,10 +31,10 @@ inline constexpr int kWordsPerLine = 15;
 template <typename WriteItem>
 int RunTokenTest(const TokenTestLiterals& test, WriteItem write_item) {
   WriteTestHeader(test.header);
-  KAVRO::CreateDOMFromTxt("test.txt");
-  KAVRO::SplitSentence();
-  test.pass();
-  KAVRO::SaveDOM(test.first_file);
+  Checked("CreateDOMFromTxt", "test.txt", KAVRO::CreateDOMFromTxt("test.txt"));
+  Checked("SplitSentence", nullptr, KAVRO::SplitSentence());
+  Checked(test.pass_name, nullptr, test.pass());
+  Checked("SaveDOM", test.first_file, KAVRO::SaveDOM(test.first_file));
 
   g_log << test.first_title;
   const int words = KAVRO::CountWordInDocument();
@@ -41,7 +43,7 @@ int RunTokenTest(const TokenTestLiterals& test, WriteItem write_item) {
     if ((w + 1) % kWordsPerLine == 0) EndLine();
   }
 
-  KAVRO::CreateDOMFromXml(test.first_file);
+  Checked("CreateDOMFromXml", test.first_file, KAVRO::CreateDOMFromXml(test.first_file));
   g_log << test.second_title;
   const int sentences = KAVRO::CountSentenceInDocument();
   for (int s = 0; s < sentences; ++s) {
@@ -50,9 +52,9 @@ int RunTokenTest(const TokenTestLiterals& test, WriteItem write_item) {
     EndLine();
   }
 
-  test.build_from_text();
-  KAVRO::SplitSentence();
-  test.pass();
+  Checked("CreateDOMFromString", nullptr, test.build_from_text());
+  Checked("SplitSentence", nullptr, KAVRO::SplitSentence());
+  Checked(test.pass_name, nullptr, test.pass());
   g_log << test.third_title;
   const int paragraphs = KAVRO::CountParagraphInDocument();
   for (int p = 0; p < paragraphs; ++p) {
@@ -63,7 +65,7 @@ int RunTokenTest(const TokenTestLiterals& test, WriteItem write_item) {
       EndLine();
     }
   }
-  KAVRO::SaveDOM(test.second_file);
+  Checked("SaveDOM", test.second_file, KAVRO::SaveDOM(test.second_file));
   return 0;
 }
 

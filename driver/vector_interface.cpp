@@ -3,6 +3,7 @@
 
 #include "analysis/quorl_dll.h"
 #include "analysis/sentence_vectors.h"
+#include "driver/call_failures.h"
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
 #include "driver/log_conventions.h"
@@ -15,7 +16,8 @@ namespace {
 template <typename WriteSentence>
 int RunVectorTest(const char* header, const char* file, WriteSentence write_sentence) {
   WriteTestHeader(header);
-  if (KAVRO::CreateDOMFromXml(file) != 0) return -1;
+  // A file that does not load ends the test early, and counts as a failed call.
+  if (Checked("CreateDOMFromXml", file, KAVRO::CreateDOMFromXml(file)) != 0) return -1;
 
   g_log << "\nfirst method\n";
   const int sentences = KAVRO::CountSentenceInDocument();

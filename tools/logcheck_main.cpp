@@ -1,4 +1,5 @@
-// quorl_logcheck: says whether the methods of a test_quorl_dll log agree.
+// quorl_logcheck: says whether the methods of a test_quorl_dll log agree, or
+// whether two logs of the same input are the same.
 #include <iostream>
 #include <string>
 #include <vector>

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/call_failures.h"
 #include "driver/globals.h"
 #include "tests/driver/file_bytes.h"
 #include "tests/standin/standin.h"
@@ -30,6 +31,7 @@ class DriverLogTest : public ::testing::Test {
   // A fresh script, log and g_text; also between the rows of a table.
   void StartCase() {
     standin::Reset();
+    ClearCallFailures();
     snapshots_.clear();
     g_text.clear();
     g_log.close();

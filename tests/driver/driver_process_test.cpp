@@ -1,10 +1,15 @@
-// test_quorl_dll as a whole process: its two early exits and its indifference
-// to arguments, linked to the stand-in (which counts main2's calls) and, when
-// built, to the real library.
+// test_quorl_dll as a whole process: its two early exits, a test.txt that
+// holds no text, and its indifference to arguments, linked to the stand-in
+// (which counts main2's calls) and, when built, to the real library.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,73 @@ TEST(DriverProcessTest, MissingTestText) {
       EXPECT_EQ(Main2Calls(folder), kMain2Call);
     }
   }
+}
+
+// Caps the child's address space, so that a driver that reads without end
+// fails soon instead of taking the machine's memory.
+std::function<void()> LimitAddressSpace(rlim_t bytes) {
+  return [bytes] {
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+  };
+}
+
+// A test.txt that is not a regular file is refused like a missing one: the
+// message, status 1, an empty log and main2 called once. A pipe without a
+// writer is refused too, without waiting for one.
+TEST(DriverProcessTest, TestTextThatHoldsNoText) {
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path& test_txt)> make;
+    bool reads_without_end;  // the old reading never ended: run only under a memory cap
+  };
+  const std::vector<Row> rows = {
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false},
+      {"a link to a folder",
+       [](const fs::path& at) {
+         fs::create_directory(at.parent_path().parent_path() / "elsewhere");
+         fs::create_directory_symlink(at.parent_path().parent_path() / "elsewhere", at);
+       },
+       false},
+      {"a link to /dev/null", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }, false},
+      {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, true},
+      {"a named pipe", [](const fs::path& at) { mkfifo(at.c_str(), 0600); }, false},
+  };
+  const Driver driver = Drivers().front();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.reads_without_end && !kAddressSpaceLimitWorks) continue;
+    CaseFolder folder;
+    row.make(folder.run() / "test.txt");
+    const ProcessResult result =
+        RunProcess(folder, driver.path, {},
+                   {{kMain2LogVariable, (folder.root() / "main2_calls.txt").string()}},
+                   kAddressSpaceLimitWorks ? LimitAddressSpace(rlim_t{1} << 30) : nullptr);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "can not open: test.txt\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(fs::file_size(folder.run() / "test_log.txt"), 0u);
+    EXPECT_EQ(Main2Calls(folder), kMain2Call);
+  }
+}
+
+// A sparse test.txt far larger than memory: the size it reports is only a
+// hint, and memory running out ends the run with a message and status 1,
+// not an abort. main2 has run; nothing reached the log.
+TEST(DriverProcessTest, HugeSparseTextEndsWithAMessage) {
+  if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "needs a limit on the address space";
+  CaseFolder folder;
+  std::ofstream(folder.run() / "test.txt").close();
+  fs::resize_file(folder.run() / "test.txt", std::uintmax_t{100} << 30);
+  const ProcessResult result =
+      RunProcess(folder, QUORL_STANDIN_DRIVER, {},
+                 {{kMain2LogVariable, (folder.root() / "main2_calls.txt").string()}},
+                 LimitAddressSpace(rlim_t{512} << 20));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "test_quorl_dll: out of memory, the run stopped\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(fs::file_size(folder.run() / "test_log.txt"), 0u);
+  EXPECT_EQ(Main2Calls(folder), kMain2Call);
 }
 
 // A log that cannot be opened for writing (a folder of that name; root may

@@ -1,14 +1,8 @@
 // ReadTestText: what g_text holds for each shape of test.txt.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
@@ -45,25 +39,6 @@ TEST(ReadTestTextTest, LinesAndNewlines) {
     EXPECT_EQ(g_text, c.text);
   }
   g_text.clear();
-}
-
-// A test.txt that cannot seek (a named pipe) is read whole all the same. In
-// a folder of its own: the other case of this file may run beside it, and
-// would block writing into the pipe.
-TEST(ReadTestTextTest, PipeIsReadAsItComes) {
-  char folder[] = "pipe.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  ASSERT_EQ(chdir(folder), 0);
-  ASSERT_EQ(mkfifo("test.txt", 0600), 0);
-  std::thread writer([] { std::ofstream("test.txt", std::ios::binary) << "one\ntwo"; });
-  g_text.clear();
-  EXPECT_EQ(ReadTestText(), 0);
-  writer.join();
-  EXPECT_EQ(g_text, "one\ntwo\n");
-  g_text.clear();
-  std::remove("test.txt");
-  ASSERT_EQ(chdir(".."), 0);
-  rmdir(folder);
 }
 
 }  // namespace

@@ -9,11 +9,26 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/driver/file_bytes.h"
+
+// AddressSanitizer reserves terabytes of address space at start, so a limit
+// on the address space (RLIMIT_AS) only works in a build without it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSpaceLimitWorks = false;
+#else
+inline constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+#else
+inline constexpr bool kAddressSpaceLimitWorks = true;
+#endif
 
 struct ProcessResult {
   int status = -1;  // the exit status, or -1 when the process did not exit normally
@@ -46,10 +61,13 @@ class CaseFolder {
 };
 
 // Runs `program` with `args` in folder.run(), with the extra environment
-// variables `env`; waits for it to end.
+// variables `env`; waits for it to end. `in_child` runs in the child just
+// before the program starts (to set a resource limit, say); keep it to
+// plain system calls.
 inline ProcessResult RunProcess(const CaseFolder& folder, const std::string& program,
                                 const std::vector<std::string>& args,
-                                const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                                const std::vector<std::pair<std::string, std::string>>& env = {},
+                                const std::function<void()>& in_child = {}) {
   const std::string out_path = (folder.root() / "stdout.txt").string();
   const std::string err_path = (folder.root() / "stderr.txt").string();
   const std::string run_dir = folder.run().string();
@@ -68,6 +86,7 @@ inline ProcessResult RunProcess(const CaseFolder& folder, const std::string& pro
       _exit(127);
     }
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (in_child) in_child();
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -1,8 +1,10 @@
 // The run sequence: the ten tests in order, each running whatever the one
 // before it did.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "driver/call_failures.h"
 #include "driver/run_sequence.h"
 #include "tests/driver/driver_log_fixture.h"
 
@@ -59,6 +61,47 @@ TEST_F(RunSequenceTest, WholeRunOverAnEmptyDocument) {
             "\n\n------------\ntest Parser vec\n"
             "\nfirst method\n"
             "\nsecond method\n");
+}
+
+// Which statuses count as failed calls: not a word's "no value" from GetWSD
+// or GetParse, nor an array fill's status; a saved file that does not load
+// does, in the token test that reads it back and in its vector test.
+TEST_F(RunSequenceTest, WhichStatusesAreFailures) {
+  struct Row {
+    const char* name;
+    std::function<void(standin::Script&)> script;
+    const char* summary;
+  };
+  const std::vector<Row> rows = {
+      {"per-word statuses and array fills",
+       [](standin::Script&) {
+         standin::Word word;
+         word.word = "w";
+         word.sense.status = 1;
+         word.parse.status = 2;
+         word.args = {{"A0", 0, 0}};
+         word.arg_fill_status = 3;
+         standin::Sentence sentence = standin::MakeSentence("w", {word, word});
+         sentence.fill_status = 4;
+         standin::UseEverywhere(
+             standin::MakeDocument({standin::MakeParagraph("w", {sentence})}));
+       },
+       ""},
+      {"a saved file that does not load",
+       [](standin::Script& script) { script.xml_status["test_ner.xml"] = 1; },
+       "test_quorl_dll: 2 library calls failed, the first: CreateDOMFromXml(test_ner.xml) in "
+       "TestNER returned 1"},
+      {"every pass", [](standin::Script& script) { script.pass_status = 9; },
+       "test_quorl_dll: 22 library calls failed, the first: SplitSentence in TestSplitSentence "
+       "returned 9"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartCase();
+    row.script(standin::script());
+    RunTestSequence();
+    EXPECT_EQ(FailureSummary(RunCallFailures(), true), row.summary);
+  }
 }
 
 // The files each test builds from and saves, in run order.

@@ -15,6 +15,20 @@ namespace {
 
 constexpr char kDa[] = "\xB4\xF3";  // 大
 
+std::string FixturePath(const char* name) {
+  return std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name;
+}
+
+// The log with everything the semantic-role test wrote taken out, as when
+// the text has no predicate.
+std::string WithoutRoles(const std::string& log) {
+  std::string out = log;
+  const std::string section = log_test::Section(log, "SRL");
+  return out.replace(out.find(section), section.size(),
+                     log_test::Header("SRL") + "\n\nSRL info, first method\n" +
+                         "\n\nSRL info, second method\n" + "\n\nSRL info, third method\n");
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -35,11 +49,20 @@ TEST(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
   WriteFile("test_log.txt", agreeing);
   WriteFile("planted_log.txt", log_test::Plant(agreeing, "OSKEN", "third method", "/a ", "/d "));
   WriteFile("empty_log.txt", "");
+  WriteFile("no_roles_log.txt", WithoutRoles(agreeing));
   std::filesystem::create_directories("a_folder");
   const std::vector<CliCase> cases = {
       {"default path", {}, 0, "verdict: all methods agree\n", ""},
       {"explicit path", {"test_log.txt"}, 0, "verdict: all methods agree\n", ""},
       {"a difference", {"planted_log.txt"}, 1, "verdict: 1 disagreement\n", ""},
+      // Nothing compared is not agreement: the log of an empty text, and
+      // that of a run without data, which lists only the sentences.
+      {"the log of an empty text", {FixturePath("empty_text.log")}, 3,
+       "verdict: nothing to compare\n", ""},
+      {"the log of a run without data", {FixturePath("no_data.log")}, 3,
+       "verdict: nothing to compare beyond the sentences\n", ""},
+      {"a test that compared nothing", {"no_roles_log.txt"}, 0,
+       "verdict: all methods agree; nothing to compare in SRL\n", ""},
       {"missing file", {"no_such_log.txt"}, 2, "", "cannot read no_such_log.txt"},
       {"a folder", {"a_folder"}, 2, "", "cannot read a_folder: it is a folder"},
       {"not a log", {"empty_log.txt"}, 2, "",

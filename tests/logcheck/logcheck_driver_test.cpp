@@ -82,6 +82,7 @@ TEST(LogcheckDriverTest, RunsWhereEveryWayAnswersAlikeAgree) {
     const char* name;
     std::function<void(size_t, standin::Script&)> prepare;
     std::vector<std::string> expected;
+    Verdict verdict = Verdict::kAgree;
   };
   auto everywhere = [](Document document) {
     return [document](size_t, standin::Script& script) {
@@ -95,7 +96,8 @@ TEST(LogcheckDriverTest, RunsWhereEveryWayAnswersAlikeAgree) {
         "ambiguous OSKEN vec/second method/sentence 0/item 0",
         "ambiguous WSD vec/first method/sentence 0/item 2",
         "ambiguous WSD vec/second method/sentence 0/item 2"}},
-      {"an empty document", everywhere(Document()), {}},
+      // Nothing written is nothing compared, not agreement.
+      {"an empty document", everywhere(Document()), {}, Verdict::kNothingToCompare},
       {"no saved file loads",
        [](size_t, standin::Script& script) {
          for (const char* file : {"test_osken.xml", "test_ner.xml", "test_wsd.xml", "test_parser.xml"}) {
@@ -103,12 +105,13 @@ TEST(LogcheckDriverTest, RunsWhereEveryWayAnswersAlikeAgree) {
          }
          script.from_txt = script.from_string = Document();
        },
-       {}},
+       {},
+       Verdict::kNothingToCompare},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     const log_test::Outcome outcome = log_test::Check(RunDriver(row.prepare));
-    EXPECT_EQ(outcome.summary.verdict, Verdict::kAgree) << outcome.summary.error;
+    EXPECT_EQ(outcome.summary.verdict, row.verdict) << outcome.summary.error;
     EXPECT_EQ(outcome.keys, row.expected);
   }
 }

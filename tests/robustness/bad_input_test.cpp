@@ -220,8 +220,13 @@ TEST_F(BadInputTest, DriverRunsAndItsLogAgrees) {
     EXPECT_EQ(ReadFile(folder + "/stderr.txt"), "");
     // The batch run's document is the one the tests build from the text.
     EXPECT_TRUE(testing::FileExists(folder + "/test_main2.xml"));
+    // A text without a word leaves the checker nothing to compare (status 3).
+    ASSERT_EQ(KAVRO::CreateDOMFromString(row.bytes.c_str()), 0);
+    ASSERT_EQ(KAVRO::OSKEN(), 0);
+    const int expected = KAVRO::CountWordInDocument() > 0 ? 0 : 3;
     const int check = testing::RunProgram(folder, QUORL_LOGCHECK, {"test_log.txt"});
-    EXPECT_EQ(check, 0) << ReadFile(folder + "/stdout.txt") << ReadFile(folder + "/stderr.txt");
+    EXPECT_EQ(check, expected) << ReadFile(folder + "/stdout.txt")
+                               << ReadFile(folder + "/stderr.txt");
   }
 }
 

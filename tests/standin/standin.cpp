@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,8 +13,34 @@
 namespace standin {
 namespace {
 
-struct State {
+// The statuses QUORL_STANDIN_STATUSES sets; an unknown key or a value that is
+// not a number stops the process, since the test that set it is wrong.
+Script ScriptFromEnvironment() {
   Script script;
+  const char* setting = std::getenv("QUORL_STANDIN_STATUSES");
+  if (setting == nullptr) return script;
+  const std::map<std::string, int*> fields = {
+      {"txt", &script.txt_status},   {"xml", &script.xml_other_status},
+      {"string", &script.string_status}, {"save", &script.save_status},
+      {"pass", &script.pass_status}, {"main2", &script.main2_status}};
+  std::istringstream pairs(setting);
+  for (std::string pair; std::getline(pairs, pair, ',');) {
+    const std::size_t equals = pair.find('=');
+    const auto field = fields.find(pair.substr(0, equals));
+    char* end = nullptr;
+    const long value =
+        equals == std::string::npos ? 0 : std::strtol(pair.c_str() + equals + 1, &end, 10);
+    if (field == fields.end() || end == nullptr || *end != '\0') {
+      std::fprintf(stderr, "QUORL_STANDIN_STATUSES: bad pair \"%s\"\n", pair.c_str());
+      std::abort();
+    }
+    *field->second = static_cast<int>(value);
+  }
+  return script;
+}
+
+struct State {
+  Script script = ScriptFromEnvironment();
   Document current;
   std::vector<std::string> calls;
 };
@@ -198,7 +225,7 @@ int CreateDOMFromXml(const char* path) {
   Record("CreateDOMFromXml", path);
   const standin::Script& s = standin::script();
   const auto found = s.xml_status.find(path ? path : "");
-  const int status = found == s.xml_status.end() ? 0 : found->second;
+  const int status = found == s.xml_status.end() ? s.xml_other_status : found->second;
   return standin::Build(status == 0 ? s.from_xml : standin::Document(), status);
 }
 

@@ -93,11 +93,17 @@ inline Document MakeDocument(std::vector<Paragraph> paragraphs) {
 
 // The documents each way of building yields, and the statuses returned.
 // ClearDOM and a failed CreateDOMFromXml leave an empty document.
+//
+// A process that links the stand-in (the driver run as a whole) starts with
+// the statuses that QUORL_STANDIN_STATUSES names, as "key=status" pairs
+// joined by commas: txt, xml, string, save, pass and main2, e.g.
+// "pass=4,save=5". Reset() reads it again.
 struct Script {
   Document from_txt;
   Document from_xml;
   Document from_string;
-  std::map<std::string, int> xml_status;  // by path; paths not named load with 0
+  std::map<std::string, int> xml_status;  // by path; paths not named load with xml_other_status
+  int xml_other_status = 0;
   int txt_status = 0;
   int string_status = 0;
   int save_status = 0;
@@ -114,7 +120,8 @@ Script& script();
 // Sets the same document for all three ways of building.
 void UseEverywhere(const Document& document);
 
-// Restores an empty script, an empty current document and an empty call log.
+// Restores the starting script (empty, with the statuses named by
+// QUORL_STANDIN_STATUSES), an empty current document and an empty call log.
 void Reset();
 
 // Every call so far, e.g. "CreateDOMFromTxt(test.txt)", "GetWord(0,3)",

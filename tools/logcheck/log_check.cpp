@@ -14,18 +14,6 @@
 namespace logcheck {
 namespace {
 
-constexpr std::string_view kCrLfStart = "\r\n\r\n------------\r\ntest ";
-
-std::string WithLineFeeds(std::string_view log) {
-  std::string out;
-  out.reserve(log.size());
-  for (size_t k = 0; k < log.size(); ++k) {
-    if (log[k] == '\r' && k + 1 < log.size() && log[k + 1] == '\n') continue;
-    out.push_back(log[k]);
-  }
-  return out;
-}
-
 class Checker {
  public:
   Checker(const LogCut& cut, const FindingSink& sink)
@@ -61,7 +49,17 @@ class Checker {
           break;
       }
     }
-    summary_.verdict = summary_.differing > 0 ? Verdict::kDiffers : Verdict::kAgree;
+    bool words_compared = false;
+    for (size_t test = 0; test < kTests.size(); ++test) {
+      const bool compared = Compared(kTests[test].name);
+      if (!compared) summary_.not_compared.emplace_back(kTests[test].name);
+      words_compared = words_compared || (compared && kTests[test].kind != TestKind::kSplitSentence);
+    }
+    if (summary_.differing > 0) {
+      summary_.verdict = Verdict::kDiffers;
+    } else {
+      summary_.verdict = words_compared ? Verdict::kAgree : Verdict::kNothingToCompare;
+    }
     return std::move(summary_);
   }
 
@@ -70,6 +68,17 @@ class Checker {
                      ItemForm form) const {
     return {std::string(kTests[test].name), std::string(kTests[test].methods[method]),
             std::move(reference), std::move(unit), form, false};
+  }
+
+  // Whether a row of the test compared an item with its reference.
+  bool Compared(std::string_view test) const {
+    for (const MethodRow& row : summary_.rows) {
+      if (row.test == test && !row.reference.empty() &&
+          row.counts.agreeing + row.counts.differing > 0) {
+        return true;
+      }
+    }
+    return false;
   }
 
   void AddRow(const Comparison& comparison, const RowCounts& counts) {
@@ -179,10 +188,7 @@ class Checker {
 
 CheckSummary CheckLog(std::string_view log, const FindingSink& sink) {
   std::string with_line_feeds;
-  if (log.substr(0, kCrLfStart.size()) == kCrLfStart) {
-    with_line_feeds = WithLineFeeds(log);
-    log = with_line_feeds;
-  }
+  log = WithLineFeeds(log, &with_line_feeds);
   const LogCut cut = CutLog(log);
   if (!cut.error.empty()) {
     CheckSummary summary;

@@ -14,9 +14,10 @@ namespace logcheck {
 
 // Also the tool's exit status.
 enum class Verdict {
-  kAgree = 0,       // no disagreement (ambiguous units may have been reported)
-  kDiffers = 1,     // at least one disagreement
-  kUnreadable = 2,  // not a whole log of the driver
+  kAgree = 0,             // items were compared and none disagreed (ambiguous units may have been reported)
+  kDiffers = 1,           // at least one disagreement
+  kUnreadable = 2,        // not a whole log of the driver
+  kNothingToCompare = 3,  // no disagreement, and no item of a word-level test was compared
 };
 
 struct MethodRow {
@@ -32,6 +33,8 @@ struct CheckSummary {
   std::vector<MethodRow> rows;
   size_t differing = 0;
   size_t ambiguous = 0;
+  // The tests in which no item was compared (none agreed, none differed), in log order.
+  std::vector<std::string> not_compared;
 };
 
 // Checks a log held in memory. Every finding goes to `sink` as it is found,
@@ -41,6 +44,10 @@ struct CheckSummary {
 // compared with the second method of its token test. A log that begins with
 // "\r\n" line ends (written in text mode where lines end so) is read with
 // each "\r\n" taken as "\n". Linear in the size of the log.
+//
+// Sentence splitting needs no data, so a run in which nothing was analysed
+// still lists its sentences: only the items of the other nine tests decide
+// between kAgree and kNothingToCompare.
 CheckSummary CheckLog(std::string_view log, const FindingSink& sink);
 
 }  // namespace logcheck

@@ -156,6 +156,18 @@ std::string CutTest(size_t test, std::string_view body, TestCut* cut) {
 
 }  // namespace
 
+std::string_view WithLineFeeds(std::string_view log, std::string* storage) {
+  constexpr std::string_view kCrLfStart = "\r\n\r\n------------\r\ntest ";
+  if (log.substr(0, kCrLfStart.size()) != kCrLfStart) return log;
+  storage->clear();
+  storage->reserve(log.size());
+  for (size_t k = 0; k < log.size(); ++k) {
+    if (log[k] == '\r' && k + 1 < log.size() && log[k + 1] == '\n') continue;
+    storage->push_back(log[k]);
+  }
+  return *storage;
+}
+
 LogCut CutLog(std::string_view log) {
   LogCut cut;
   const std::vector<HeaderAt> headers = FindHeaders(log);
@@ -164,6 +176,7 @@ LogCut CutLog(std::string_view log) {
   for (size_t test = 0; test < kTests.size(); ++test) {
     const size_t begin = headers[test].end;
     const size_t end = test + 1 < headers.size() ? headers[test + 1].begin : log.size();
+    cut.tests[test].body = log.substr(begin, end - begin);
     cut.error = CutTest(test, log.substr(begin, end - begin), &cut.tests[test]);
     if (!cut.error.empty()) return cut;
   }

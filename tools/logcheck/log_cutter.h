@@ -12,6 +12,8 @@
 namespace logcheck {
 
 struct TestCut {
+  // Everything after the test's header, up to the next header or the end.
+  std::string_view body;
   // What follows each title, up to the next title or the end of the test.
   std::array<std::string_view, 3> regions;
   // Non-empty when a title occurs more than once in the test: a text holds
@@ -29,6 +31,11 @@ struct LogCut {
 
 // Cuts `log`; the regions point into it. Linear in its size.
 LogCut CutLog(std::string_view log);
+
+// A log that begins with "\r\n" line ends (written in text mode where lines
+// end so) with each "\r\n" taken as "\n", held in *storage; any other log
+// as it is.
+std::string_view WithLineFeeds(std::string_view log, std::string* storage);
 
 }  // namespace logcheck
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tools/logcheck/log_check.h"
+#include "tools/logcheck/log_compare.h"
 #include "tools/logcheck/report_text.h"
 
 namespace logcheck {
@@ -39,17 +40,53 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quorl_logcheck [test_log.txt]\n"
-    "Checks that the methods of a test_quorl_dll log agree. Exit status: 0 all agree,\n"
-    "1 something differs, 2 the log is unreadable or not a log of test_quorl_dll.\n";
+    "       quorl_logcheck --compare FIRST_LOG SECOND_LOG\n"
+    "Checks that the methods of a test_quorl_dll log agree. Exit status: 0 items were\n"
+    "compared and all agree, 1 something differs, 2 the log is unreadable or not a log\n"
+    "of test_quorl_dll, 3 nothing to compare: no word-level test has an item (an empty\n"
+    "text, or a run whose passes all failed).\n"
+    "With --compare, compares two logs of the same input made by two builds: for each\n"
+    "test \"same (N items)\" or where they first differ. Exit status: 0 the same,\n"
+    "1 something differs, 2 a file is unreadable or not a log of test_quorl_dll.\n";
+
+constexpr int kUnreadable = static_cast<int>(Verdict::kUnreadable);
+
+int Compare(const std::string& first, const std::string& second, std::ostream& out,
+            std::ostream& err) {
+  const std::string paths[2] = {first, second};
+  std::string logs[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string error;
+    if (!ReadWholeFile(paths[k], &logs[k], &error)) {
+      err << "quorl_logcheck: cannot read " << paths[k] << ": " << error << "\n";
+      return kUnreadable;
+    }
+  }
+  const LogDifferences differences = CompareLogs(logs[0], logs[1]);
+  if (!differences.error.empty()) {
+    err << "quorl_logcheck: " << paths[differences.unreadable_log - 1]
+        << " is not a whole log of test_quorl_dll: " << differences.error << "\n";
+    return kUnreadable;
+  }
+  out << FormatDifferences(differences);
+  return differences.differing == 0 ? 0 : 1;
+}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
     out << kUsage;
     return 0;
   }
+  if (!args.empty() && args[0] == "--compare") {
+    if (args.size() != 3 || args[1].empty() || args[2].empty()) {
+      err << kUsage;
+      return kUnreadable;
+    }
+    return Compare(args[1], args[2], out, err);
+  }
   if (args.size() > 1 || (args.size() == 1 && args[0].empty())) {
     err << kUsage;
-    return static_cast<int>(Verdict::kUnreadable);
+    return kUnreadable;
   }
   const std::string path = args.empty() ? "test_log.txt" : args[0];
   std::string log;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "tools/logcheck/log_layout.h"
+
 namespace logcheck {
 namespace {
 
@@ -82,7 +84,12 @@ std::string FormatSummary(const CheckSummary& summary) {
             Padded(Count(row.counts.ambiguous, compared), 11, true) + "  " +
             (compared ? row.reference : "(reference)") + "\n";
   }
-  if (summary.differing == 0) {
+  if (summary.verdict == Verdict::kNothingToCompare) {
+    const bool sentences = summary.not_compared.empty() ||
+                           summary.not_compared.front() != kTests.front().name;
+    text += sentences ? "verdict: nothing to compare beyond the sentences"
+                      : "verdict: nothing to compare";
+  } else if (summary.differing == 0) {
     text += "verdict: all methods agree";
   } else {
     text += "verdict: " + std::to_string(summary.differing) +
@@ -90,6 +97,14 @@ std::string FormatSummary(const CheckSummary& summary) {
   }
   if (summary.ambiguous > 0) {
     text += "; " + std::to_string(summary.ambiguous) + " ambiguous, not compared";
+  }
+  // Said of a green or red verdict too: a test that compared nothing
+  // checked nothing, whatever the others found.
+  if (summary.verdict != Verdict::kNothingToCompare && !summary.not_compared.empty()) {
+    text += "; nothing to compare in ";
+    for (size_t k = 0; k < summary.not_compared.size(); ++k) {
+      text += (k == 0 ? "" : ", ") + summary.not_compared[k];
+    }
   }
   return text + "\n";
 }

@@ -23,7 +23,10 @@ std::string QuoteText(std::string_view text);
 std::string FormatFinding(const Finding& finding);
 
 // The summary table, a header line and a line per row, each ending in '\n',
-// then the verdict line.
+// then the verdict line: "all methods agree", "N disagreements" or "nothing
+// to compare" (with "beyond the sentences" when sentence splitting alone
+// compared items), then "; N ambiguous, not compared" and "; nothing to
+// compare in <tests>" when they apply.
 std::string FormatSummary(const CheckSummary& summary);
 
 }  // namespace logcheck
