@@ -16,9 +16,13 @@
 
 namespace {
 
-// The size a regular file reports is only a hint: a sparse file may claim
-// far more than it holds, and the text is read to its end in any case.
+// The size a regular file reports is only a hint: a file may grow or
+// shrink while it is read.
 constexpr std::size_t kMaxSizeHint = std::size_t{1} << 30;
+// The largest text the library builds a document from (its records count
+// bytes in 31 bits): a larger test.txt could never be analysed, so it is
+// refused like an unreadable one before gigabytes are read for nothing.
+constexpr unsigned long long kMaxTextBytes = (1ULL << 31) - 1;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 
 // Closes the file however the reading ends, an allocation failure included.
@@ -65,7 +69,8 @@ int ReadTestText() {
   const int fd = open("test.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) CannotOpen();
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<unsigned long long>(info.st_size) > kMaxTextBytes) {
     close(fd);
     CannotOpen();
   }
@@ -80,6 +85,10 @@ int ReadTestText() {
     const ssize_t got = read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
+    if (g_text.size() + static_cast<std::size_t>(got) > kMaxTextBytes) {
+      g_text.clear();
+      CannotOpen();  // it grew past what a document holds while it was read
+    }
     g_text.append(chunk.data(), static_cast<std::size_t>(got));
     last = chunk[static_cast<std::size_t>(got) - 1];
   }

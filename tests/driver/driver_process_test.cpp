@@ -128,9 +128,9 @@ TEST(DriverProcessTest, TestTextThatHoldsNoText) {
   }
 }
 
-// A sparse test.txt far larger than memory: the size it reports is only a
-// hint, and memory running out ends the run with a message and status 1,
-// not an abort. main2 has run; nothing reached the log.
+// A sparse test.txt far larger than memory, and than any document: refused
+// like an unreadable one, with status 1 and no abort. main2 has run;
+// nothing reached the log.
 TEST(DriverProcessTest, HugeSparseTextEndsWithAMessage) {
   if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "needs a limit on the address space";
   CaseFolder folder;
@@ -140,8 +140,9 @@ TEST(DriverProcessTest, HugeSparseTextEndsWithAMessage) {
       RunProcess(folder, QUORL_STANDIN_DRIVER, {},
                  {{kMain2LogVariable, (folder.root() / "main2_calls.txt").string()}},
                  LimitAddressSpace(rlim_t{512} << 20));
+  // Larger than any document can be: refused before it is read.
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "test_quorl_dll: out of memory, the run stopped\n");
+  EXPECT_EQ(result.err, "can not open: test.txt\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(fs::file_size(folder.run() / "test_log.txt"), 0u);
   EXPECT_EQ(Main2Calls(folder), kMain2Call);
