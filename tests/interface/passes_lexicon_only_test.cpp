@@ -15,6 +15,7 @@
 namespace {
 
 using namespace quorl::e2e;
+using quorl::Encoding;
 using namespace KAVRO;
 
 constexpr char kSamplePath[] = QUORL_SAMPLE_DIR "/test.txt";

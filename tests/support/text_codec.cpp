@@ -38,9 +38,6 @@ std::string Convert(std::string_view text, const char* from, const char* to) {
 
 }  // namespace
 
-void PrintTo(Encoding encoding, std::ostream* out) {
-  *out << (encoding == Encoding::kGbk ? "GBK" : "UTF-8");
-}
 
 std::string GbkToUtf8(std::string_view gbk) { return Convert(gbk, "GBK", "UTF-8"); }
 std::string Utf8ToGbk(std::string_view utf8) { return Convert(utf8, "UTF-8", "GBK"); }
@@ -69,3 +66,11 @@ ScopedEncoding::~ScopedEncoding() {
 }
 
 }  // namespace quorl::e2e
+
+namespace quorl {
+
+void PrintTo(Encoding encoding, std::ostream* out) {
+  *out << (encoding == Encoding::kGbk ? "GBK" : "UTF-8");
+}
+
+}  // namespace quorl

@@ -7,12 +7,16 @@
 #include <string>
 #include <string_view>
 
-namespace quorl::e2e {
+#include "quorl/types.h"
 
-enum class Encoding { kGbk, kUtf8 };
+namespace quorl {
 
 // "GBK" or "UTF-8", for test names and failure messages.
 void PrintTo(Encoding encoding, std::ostream* out);
+
+}  // namespace quorl
+
+namespace quorl::e2e {
 
 // The text re-encoded; a text that does not convert whole adds a test
 // failure and gives what converted before the fault.

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textutil/ProcessClock.h"
+#include "textutil/process_clock.h"
 #include "textutil/TextUtil.h"
 
 namespace {

@@ -79,7 +79,7 @@ TEST(TextSplitTest, SplittersYieldNonEmptyPiecesInOrder) {
   const auto atChar = [](std::string ch) {
     return [ch](const std::string& t, Pieces& p) { SplitAtDoubleByteChar(t, p, ch); };
   };
-  const auto fullStop = [](const std::string& t, Pieces& p) { SplitAtFullStop(t, p); };
+  const auto full_stop = [](const std::string& t, Pieces& p) { SplitAtFullStop(t, p); };
   const auto chars = [](const std::string& t, Pieces& p) { SplitIntoChars(t, p); };
   const std::string fs = kFullStop;
   const std::string comma = kFwComma;
@@ -110,13 +110,13 @@ TEST(TextSplitTest, SplittersYieldNonEmptyPiecesInOrder) {
       {"char: matches the second byte of a character", byChar('@'), S(kAtSecond) + "x", {},
        {"\xB2", "x"}},
       // Full stop: appends, each piece keeps its full stop.
-      {"full stop: text ending in one", fullStop, kZhong + fs + kGuo + fs, {"old"},
+      {"full stop: text ending in one", full_stop, kZhong + fs + kGuo + fs, {"old"},
        {"old", kZhong + fs, kGuo + fs}},
-      {"full stop: at the start and doubled", fullStop, fs + "a" + fs + fs + "b", {},
+      {"full stop: at the start and doubled", full_stop, fs + "a" + fs + fs + "b", {},
        {fs, "a" + fs, fs, "b"}},
-      {"full stop: none gives the whole text", fullStop, "ab", {}, {"ab"}},
-      {"full stop: straddling bytes are none", fullStop, kStraddle, {}, {kStraddle}},
-      {"full stop: after a lone ASCII byte", fullStop, "a" + fs, {}, {"a" + fs}},
+      {"full stop: none gives the whole text", full_stop, "ab", {}, {"ab"}},
+      {"full stop: straddling bytes are none", full_stop, kStraddle, {}, {kStraddle}},
+      {"full stop: after a lone ASCII byte", full_stop, "a" + fs, {}, {"a" + fs}},
       // Two-byte character: appends, delimiter dropped.
       {"double-byte: delimiters at both ends and side by side", atChar(comma),
        comma + "a" + comma + comma + kZhong + comma, {"old"}, {"old", "a", kZhong}},

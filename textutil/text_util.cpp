@@ -9,7 +9,7 @@
 #include <iterator>
 #include <utility>
 
-#include "textutil/CharStep.h"
+#include "textutil/char_step.h"
 
 namespace {
 
@@ -104,13 +104,13 @@ void TrimSet(std::string& text, const char* blanks) {
 
 void SplitByCharSet(const std::string& text, std::vector<std::string>& pieces,
                     const char* delimiters) {
-  std::array<bool, 256> isDelimiter{};
+  std::array<bool, 256> is_delimiter{};
   for (const char* p = delimiters; p != nullptr && *p != '\0'; ++p) {
-    isDelimiter[static_cast<unsigned char>(*p)] = true;
+    is_delimiter[static_cast<unsigned char>(*p)] = true;
   }
   SplitWith(text, pieces, ListMode::kReplace, 1, Delimiter::kDropped, [&](std::size_t start) {
     for (std::size_t i = start; i < text.size(); ++i) {
-      if (isDelimiter[static_cast<unsigned char>(text[i])]) return i;
+      if (is_delimiter[static_cast<unsigned char>(text[i])]) return i;
     }
     return kNotFound;
   });
@@ -135,9 +135,9 @@ void SplitByChar(const std::string& text, std::vector<std::string>& pieces, char
 }
 
 void SplitAtFullStop(const std::string& text, std::vector<std::string>& sentences) {
-  const std::string fullStop(kFullStop);
+  const std::string full_stop(kFullStop);
   SplitWith(text, sentences, ListMode::kAppend, 2, Delimiter::kKeptInPiece,
-            [&](std::size_t start) { return FindCharFrom(text, fullStop, start); });
+            [&](std::size_t start) { return FindCharFrom(text, full_stop, start); });
 }
 
 void SplitAtDoubleByteChar(const std::string& text, std::vector<std::string>& pieces,

@@ -5,7 +5,7 @@
 #include <locale>
 #include <sstream>
 
-#include "textutil/ProcessClock.h"
+#include "textutil/process_clock.h"
 
 void ReportTimeUsed() {
   const double seconds =

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textutil/CharStep.h"
+#include "textutil/char_step.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The one step through GBK text shared by every two-byte aware operation.
-#ifndef QUORL_TEXTUTIL_CHARSTEP_H_
-#define QUORL_TEXTUTIL_CHARSTEP_H_
+#ifndef QUORL_TEXTUTIL_CHAR_STEP_H_
+#define QUORL_TEXTUTIL_CHAR_STEP_H_
 
 #include <cstddef>
 #include <string_view>
@@ -16,4 +16,4 @@ inline std::size_t CharWidthAt(std::string_view text, std::size_t offset) {
 
 }  // namespace textutil::detail
 
-#endif  // QUORL_TEXTUTIL_CHARSTEP_H_
+#endif  // QUORL_TEXTUTIL_CHAR_STEP_H_
