@@ -18,4 +18,6 @@ const KernelSet& FastKernels() {
   return kChosen;
 }
 
+const KernelSet& BaselineKernels() { return baseline::Kernels(); }
+
 }  // namespace quorl::network

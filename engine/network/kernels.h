@@ -38,6 +38,8 @@ struct KernelSet {
 const KernelSet& ReferenceKernels();
 // The fastest implementation this CPU runs (AVX2 with FMA, or SSE2).
 const KernelSet& FastKernels();
+// The fast implementation built for any x86-64 (SSE2), whatever the CPU.
+const KernelSet& BaselineKernels();
 
 }  // namespace quorl::network
 

@@ -21,10 +21,6 @@ constexpr size_t kProj = 2 * kGates;  // forward and reverse projections side by
 constexpr size_t kState = LexicalNetwork::kStateWidth;
 constexpr size_t kLabels = LexicalNetwork::kLabels;
 constexpr size_t kEmisWidth = 64;  // the emission padded to whole vectors
-// Characters computed together: sentences are batched up to this many, and a
-// longer sentence is walked in chunks of this size, so that scratch memory
-// stays near 5.5 KB times this whatever the input.
-constexpr size_t kGroupChars = 1024;
 
 struct Weights {
   std::vector<float> emb;        // kEmbRows × kEmb
@@ -199,17 +195,18 @@ struct LexicalNetwork::Impl {
   // chunk edge is found by sweeps that keep only those edges, then every
   // chunk is computed again from its edges, last first, so that Viterbi's
   // back-pointers are needed for one chunk at a time.
-  void RunLong(const KernelSet& k, const char32_t* text, size_t n, const NetworkRequest& request,
-               size_t out_row, NetworkOutput* output, Scratch* s) const {
-    const size_t chunks = (n + kGroupChars - 1) / kGroupChars;
+  void RunLong(const KernelSet& k, const char32_t* text, size_t n, size_t chunk_chars,
+               const NetworkRequest& request, size_t out_row, NetworkOutput* output,
+               Scratch* s) const {
+    const size_t chunks = (n + chunk_chars - 1) / chunk_chars;
     std::vector<float> f0(chunks * H), r0(chunks * H), f1(chunks * H), r1(chunks * H);
     std::vector<float> alpha_at(chunks * kLabels);
     std::vector<float> carry0(H, 0.0f), carry1(H, 0.0f), copy0(H), copy1(H), copy2(H), copy3(H);
     Group g;
     auto chunk = [&](size_t c) {
       g.Clear();
-      const size_t begin = c * kGroupChars;
-      g.Add(text + begin, std::min(n - begin, kGroupChars));
+      const size_t begin = c * chunk_chars;
+      g.Add(text + begin, std::min(n - begin, chunk_chars));
     };
     auto set = [&](float* dst, const float* src) { std::memcpy(dst, src, H * sizeof(float)); };
     // The first layer's forward states, left to right.
@@ -255,7 +252,7 @@ struct LexicalNetwork::Impl {
       ComputeGroup(k, g, Depth::kFull, states, s);
       std::memcpy(alpha.data(), alpha_at.data() + c * kLabels, kLabels * sizeof(float));
       Forward(k, s->emis.data(), g.rows, c == 0, alpha.data(), s->back.data());
-      const size_t row = out_row + c * kGroupChars;
+      const size_t row = out_row + c * chunk_chars;
       if (request.labels) {
         last = Backtrack(s->back.data(), g.rows, last, output->labels.data() + row);
       }
@@ -353,8 +350,9 @@ Status LexicalNetwork::Run(const std::vector<std::u32string_view>& sequences,
 }
 
 Status LexicalNetwork::RunWith(const KernelSet& k, const std::vector<std::u32string_view>& sequences,
-                               const NetworkRequest& request, NetworkOutput* output) const {
-  if (output == nullptr) return Status::kBadArgument;
+                               const NetworkRequest& request, NetworkOutput* output,
+                               size_t group_chars) const {
+  if (output == nullptr || group_chars == 0) return Status::kBadArgument;
   try {
     output->offsets.assign(sequences.size() + 1, 0);
     for (size_t i = 0; i < sequences.size(); ++i) {
@@ -374,23 +372,23 @@ Status LexicalNetwork::RunWith(const KernelSet& k, const std::vector<std::u32str
       return sequences[a].size() > sequences[b].size();
     });
     Scratch s;
-    s.Reserve(kGroupChars);
+    s.Reserve(group_chars);
     Group g;
     std::vector<size_t> members;
     std::vector<float> states[4];
     float alpha[kLabels];
     size_t i = 0;
     while (i < order.size() && !sequences[order[i]].empty()) {
-      if (sequences[order[i]].size() > kGroupChars) {
-        impl_->RunLong(k, sequences[order[i]].data(), sequences[order[i]].size(), request,
-                       output->offsets[order[i]], output, &s);
+      if (sequences[order[i]].size() > group_chars) {
+        impl_->RunLong(k, sequences[order[i]].data(), sequences[order[i]].size(), group_chars,
+                       request, output->offsets[order[i]], output, &s);
         ++i;
         continue;
       }
       g.Clear();
       members.clear();
       while (i < order.size() && !sequences[order[i]].empty() &&
-             g.rows + sequences[order[i]].size() <= kGroupChars) {
+             g.rows + sequences[order[i]].size() <= group_chars) {
         g.Add(sequences[order[i]].data(), sequences[order[i]].size());
         members.push_back(order[i]);
         ++i;

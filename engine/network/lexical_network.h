@@ -39,6 +39,10 @@ class LexicalNetwork {
  public:
   static constexpr size_t kLabels = 57;
   static constexpr size_t kStateWidth = 2 * network::kHidden;
+  // Characters computed together: sentences are batched up to this many, and
+  // a longer sentence is walked in chunks of this size, so that scratch
+  // memory stays near 5.5 KB times this whatever the input.
+  static constexpr size_t kGroupChars = 1024;
 
   // Loads word.dic, tag.dic and model_baseline/* from model_dir (the data
   // folder's kLexicalNetworkFolder). kPassUnavailable when a file is missing,
@@ -56,9 +60,11 @@ class LexicalNetwork {
   Status Run(const std::vector<std::u32string_view>& sequences, const NetworkRequest& request,
              NetworkOutput* output) const;
 
-  // The same on given kernels, to set the fast path against the plain one.
+  // The same on given kernels and group size (at least 1), to set the fast
+  // path against the plain one and the chunked walk against the whole one.
   Status RunWith(const network::KernelSet& kernels, const std::vector<std::u32string_view>& sequences,
-                 const NetworkRequest& request, NetworkOutput* output) const;
+                 const NetworkRequest& request, NetworkOutput* output,
+                 size_t group_chars = kGroupChars) const;
 
   const LabelSet& labels() const;
   // The row of the embedding a code point reads.
