@@ -28,8 +28,20 @@ namespace {
 // reverse), four GRUs' recurrent products and the emission.
 constexpr double kFlopsPerChar = 2.0 * (128 * 768 + 256 * 768 + 4 * 128 * 384 + 256 * 57);
 
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
+}
+
+double g_loaded_mb = 0;  // resident memory the Load call added
+
 const quorl::LexicalNetwork& Network() {
   static std::unique_ptr<const quorl::LexicalNetwork> network = [] {
+    const double before = ResidentMegabytes();
     std::unique_ptr<const quorl::LexicalNetwork> loaded;
     std::string error;
     if (quorl::LexicalNetwork::Load(quorl::DataDir() + "/" + quorl::kLexicalNetworkFolder, &loaded,
@@ -37,6 +49,7 @@ const quorl::LexicalNetwork& Network() {
       std::fprintf(stderr, "network_throughput: %s\n", error.c_str());
       std::exit(1);
     }
+    g_loaded_mb = ResidentMegabytes() - before;
     return loaded;
   }();
   return *network;
@@ -91,6 +104,12 @@ void RunBatch(benchmark::State& state, const quorl::network::KernelSet& kernels,
 void BM_FmaPeak(benchmark::State& state) {
   for (auto _ : state) state.counters["peak_gflops"] = PeakFlops() / 1e9;
 }
+
+void BM_Load(benchmark::State& state) {
+  for (auto _ : state) Network();
+  state.counters["loaded_mb"] = g_loaded_mb;
+}
+BENCHMARK(BM_Load)->Iterations(1);
 BENCHMARK(BM_FmaPeak)->Iterations(1);
 
 void BM_NetworkSentences(benchmark::State& state) {
