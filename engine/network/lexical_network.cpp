@@ -188,6 +188,10 @@ struct LexicalNetwork::Impl {
         std::memcpy(output->states.data() + (out_row + t) * kState, s.x.data() + (row + t) * kState,
                     kState * sizeof(float));
       }
+      if (request.first_states) {
+        std::memcpy(output->first_states.data() + (out_row + t) * kState,
+                    s.out0.data() + (row + t) * kState, kState * sizeof(float));
+      }
     }
   }
 
@@ -362,6 +366,7 @@ Status LexicalNetwork::RunWith(const KernelSet& k, const std::vector<std::u32str
     output->labels.assign(request.labels ? rows : 0, 0);
     output->emissions.assign(request.emissions ? rows * kLabels : 0, 0.0f);
     output->states.assign(request.states ? rows * kState : 0, 0.0f);
+    output->first_states.assign(request.first_states ? rows * kState : 0, 0.0f);
     if (rows == 0) return Status::kOk;
 
     // Longest first, so that a group's sequences run their GRU steps in

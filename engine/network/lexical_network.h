@@ -24,6 +24,7 @@ struct NetworkRequest {
   bool labels = true;      // the CRF's best label per character
   bool emissions = false;  // the emission scores, LexicalNetwork::kLabels per character
   bool states = false;     // the last BiGRU layer, kStateWidth per character: forward, reverse
+  bool first_states = false;  // the first BiGRU layer, the same way
 };
 
 // Run's results for a batch, one row per character: sequence s holds rows
@@ -33,6 +34,7 @@ struct NetworkOutput {
   std::vector<uint8_t> labels;
   std::vector<float> emissions;
   std::vector<float> states;
+  std::vector<float> first_states;
 };
 
 class LexicalNetwork {

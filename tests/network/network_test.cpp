@@ -162,7 +162,7 @@ class RealNetworkTest : public testing::Test {
 
   static NetworkRequest All() {
     NetworkRequest request;
-    request.emissions = request.states = true;
+    request.emissions = request.states = request.first_states = true;
     return request;
   }
 
@@ -193,6 +193,7 @@ TEST_F(RealNetworkTest, FastKernelsAgreeWithPlainOnes) {
     EXPECT_EQ(LabelText(fast), LabelText(plain));
     EXPECT_LT(MaxDifference(fast.emissions, plain.emissions), 2e-3);
     EXPECT_LT(MaxDifference(fast.states, plain.states), 1e-4);
+    EXPECT_LT(MaxDifference(fast.first_states, plain.first_states), 1e-4);
   }
 }
 
@@ -220,6 +221,7 @@ TEST_F(RealNetworkTest, BatchingAndChunkingChangeNothing) {
     EXPECT_EQ(LabelText(output), LabelText(whole));
     EXPECT_EQ(output.emissions, whole.emissions);
     EXPECT_EQ(output.states, whole.states);
+    EXPECT_EQ(output.first_states, whole.first_states);
   }
   // One at a time, as a caller with single sentences would.
   for (size_t s = 0; s < batch.size(); s += 37) {
