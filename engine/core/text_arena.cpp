@@ -50,7 +50,6 @@ void TextArena::NewBlock(size_t min_bytes) {
   slots_.reserve(slots_.size() + bytes / kSlotSize);
   for (size_t i = 0; i < bytes / kSlotSize; ++i) slots_.push_back(block.get() + i * kSlotSize);
   blocks_.push_back(std::move(block));
-  allocated_ += bytes;
   reserve_ = 0;
   end_ = start;
   limit_ = start + bytes;
@@ -61,7 +60,6 @@ void TextArena::Clear() {
   slots_.clear();
   end_ = limit_ = 0;
   reserve_ = 0;
-  allocated_ = 0;
 }
 
 }  // namespace quorl

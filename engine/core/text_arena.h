@@ -45,8 +45,6 @@ class TextArena {
   // Drops every text; handles and pointers from before become invalid.
   void Clear();
 
-  size_t allocated_bytes() const { return allocated_; }
-
  private:
   // Blocks are laid out in a 32-bit address space cut into slots of
   // 2^kSlotShift bytes; a block covers whole slots, so the block holding a
@@ -65,7 +63,6 @@ class TextArena {
   uint64_t end_ = 0;          // next free byte, in the 32-bit address space
   uint64_t limit_ = 0;        // end of the current block
   size_t reserve_ = 0;
-  size_t allocated_ = 0;
 };
 
 }  // namespace quorl
