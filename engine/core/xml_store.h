@@ -54,6 +54,7 @@
 namespace quorl {
 
 inline constexpr int kXmlFormatVersion = 1;
+inline constexpr char kXmlRootName[] = "quorl-document";
 
 // The saved form of the document, as bytes.
 std::string SerializeXml(const Document& document);

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/byte_source.h"
+#include "engine/core/xml_reader.h"
+#include "engine/core/xml_windows.h"
 #include "tests/engine/test_documents.h"
 
 namespace quorl {
@@ -323,6 +326,66 @@ TEST_F(XmlStoreTest, BrokenHugeParagraphIsRejected) {
     SCOPED_TRACE("first " + std::to_string(size) + " bytes");
     Document truncated;
     EXPECT_EQ(ParseXml(good.substr(0, size) + "</quorl-document>", &truncated), Status::kBadXml);
+  }
+}
+
+// ---------------------------------------------------------------- the two readings
+
+// Many small paragraphs, so that one read from the file holds several.
+Document ManyParagraphs() {
+  Document document(Encoding::kUtf8);
+  for (int p = 0; p < 3000; ++p) {
+    const std::string text = "paragraph " + std::to_string(p);
+    EXPECT_EQ(document.AddParagraph(text), Status::kOk);
+    EXPECT_EQ(document.AppendSentence(p, text), Status::kOk);
+    const int s = document.sentence_count() - 1;
+    EXPECT_EQ(document.SetWordTexts(s, {"paragraph", " ", std::to_string(p)}), Status::kOk);
+    EXPECT_EQ(document.SetPos(document.FirstWord(s), "n"), Status::kOk);
+  }
+  return document;
+}
+
+// Every file our writer produces takes the windowed reading, which gives
+// what the whole-file reading gives; files laid out otherwise are left to
+// the whole-file reading.
+TEST_F(XmlStoreTest, WritersFilesAreReadInWindows) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool windowed;
+  };
+  const std::string sample = SerializeXml(testing::SampleDocument());
+  std::string one_line = sample;
+  for (size_t at; (at = one_line.find("\n<")) != std::string::npos;) one_line.erase(at, 1);
+  Document unsplit(Encoding::kGbk);
+  unsplit.AddParagraph("a");
+  unsplit.AddParagraph("b");
+  const Case cases[] = {
+      {"sample", sample, true},
+      {"empty document", SerializeXml(Document(Encoding::kUtf8)), true},
+      {"paragraphs without sentences", SerializeXml(unsplit), true},
+      {"hostile texts in GBK", SerializeXml(EverySlot(Encoding::kGbk, HostileTexts())), true},
+      {"hostile texts in UTF-8", SerializeXml(EverySlot(Encoding::kUtf8, HostileTexts())), true},
+      {"many paragraphs", SerializeXml(ManyParagraphs()), true},
+      {"huge paragraph", SerializeXml(HugeParagraph()), true},
+      {"all on one line", one_line, false},
+      {"comment after the root", sample + "<!-- x -->", true},
+      {"root's end tag far from the end", sample + std::string(10000, ' '), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document whole;
+    std::string why;
+    ASSERT_EQ(ReadWholeXml(c.bytes, &whole, &why), Status::kOk) << why;
+    StringSource source(c.bytes);
+    Document windowed;
+    const std::optional<Status> status = ReadXmlInWindows(source, &windowed, &why);
+    if (!c.windowed) {
+      EXPECT_EQ(status, std::nullopt);
+      continue;
+    }
+    ASSERT_EQ(status, Status::kOk) << why;
+    EXPECT_EQ(Dump(windowed), Dump(whole));
   }
 }
 
