@@ -7,26 +7,87 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
+#include <cstring>
 #include <vector>
 
 namespace quorl {
 
-Status ReadWholeFile(const char* path, std::string* bytes) {
+namespace {
+
+std::string CannotRead(const std::string& path, const std::string& reason) {
+  return "cannot read " + path + ": " + reason;
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& path, bool regular_only, struct stat* info,
+                   std::string* error) {
+  // Without regular_only a FIFO is read as a pipe is, so its open waits for
+  // a writer, as any reader's does.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0);
+  int fd;
+  do {
+    fd = open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *error = CannotRead(path, std::strerror(errno));
+    return -1;
+  }
+  const char* refusal = nullptr;
+  if (fstat(fd, info) != 0) {
+    refusal = std::strerror(errno);
+  } else if (S_ISDIR(info->st_mode)) {
+    refusal = std::strerror(EISDIR);
+  } else if (regular_only && !S_ISREG(info->st_mode)) {
+    refusal = "not a regular file";
+  }
+  if (refusal != nullptr) {
+    *error = CannotRead(path, refusal);
+    close(fd);
+    return -1;
+  }
+  if (regular_only) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+Status ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
+                     const ReadLimits& limits) {
+  std::string ignored;
+  std::string& reason = error != nullptr ? *error : ignored;
   bytes->clear();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-  if (!file) return Status::kIoError;
   struct stat info;
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes->reserve(static_cast<size_t>(info.st_size));
+  const int fd = OpenForReading(path, limits.regular_only, &info, &reason);
+  if (fd < 0) return Status::kIoError;
+  const auto fail = [&](Status status, const std::string& why) {
+    close(fd);
+    std::string().swap(*bytes);
+    reason = CannotRead(path, why);
+    return status;
+  };
+  const auto too_large = [&] {
+    return fail(Status::kTooLarge, "larger than " + std::to_string(limits.max_bytes) + " bytes");
+  };
+  const uint64_t known = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+  if (known > limits.max_bytes) return too_large();
+  // One byte past the limit tells a file that is too large, and one past
+  // the known size sees the end without growing the buffer.
+  const uint64_t most = std::min<uint64_t>(limits.max_bytes, SIZE_MAX - 1) + 1;
+  size_t done = 0;
+  bytes->resize(static_cast<size_t>(std::min<uint64_t>(most, known > 0 ? known + 1 : 1 << 16)));
+  for (;;) {
+    if (done == bytes->size()) {
+      if (done >= most) return too_large();
+      bytes->resize(static_cast<size_t>(std::min<uint64_t>(most, uint64_t{done} * 2)));
+    }
+    const ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(Status::kIoError, std::strerror(errno));
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
   }
-  char buffer[1 << 16];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes->append(buffer, got);
-  if (std::ferror(file.get())) {
-    bytes->clear();
-    return Status::kIoError;
-  }
+  if (done > limits.max_bytes) return too_large();
+  close(fd);
+  bytes->resize(done);
   return Status::kOk;
 }
 

@@ -3,6 +3,9 @@
 #ifndef QUORL_ENGINE_CORE_FILE_IO_H_
 #define QUORL_ENGINE_CORE_FILE_IO_H_
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -12,9 +15,38 @@
 
 namespace quorl {
 
-// The file's bytes, read in binary. kIoError when it cannot be opened or
-// read (a folder, say); *bytes is then empty.
-Status ReadWholeFile(const char* path, std::string* bytes);
+// What ReadWholeFile accepts.
+struct ReadLimits {
+  // Refuse anything but a regular file (a FIFO, a device, a socket). The
+  // file is then opened without blocking and its type checked before any
+  // read, so a FIFO is refused at once, never waited on.
+  bool regular_only = false;
+  // A file holding more bytes gives kTooLarge; reading stops there.
+  uint64_t max_bytes = UINT64_MAX;
+};
+
+// The most bytes a text document can be built from (its texts live behind
+// 32-bit offsets); a longer input file is kTooLarge.
+inline constexpr uint64_t kMaxTextBytes = (uint64_t{1} << 31) - 1;
+
+// Text files: any file that reads (a pipe, /dev/stdin), as long as it fits.
+inline constexpr ReadLimits kTextFileLimits{false, kMaxTextBytes};
+// Data files: regular ones only, so that a FIFO or device put in their
+// place is refused instead of blocking or reading without end.
+inline constexpr ReadLimits kDataFileLimits{true, UINT64_MAX};
+
+// The file's bytes, read in binary to its end. kIoError when it cannot be
+// opened or read, is a folder, or is refused by limits.regular_only;
+// kTooLarge past limits.max_bytes. On failure *bytes is empty and *error
+// (when given) says why in one line: "cannot read PATH: reason".
+Status ReadWholeFile(const std::string& path, std::string* bytes, std::string* error = nullptr,
+                     const ReadLimits& limits = {});
+
+// Opens a file for reading as ReadWholeFile does (close-on-exec, never as
+// a controlling terminal; without blocking under regular_only) and reads
+// its type and size into *info: the descriptor, or -1 with *error set.
+int OpenForReading(const std::string& path, bool regular_only, struct stat* info,
+                   std::string* error);
 
 // A file's bytes, mapped into memory rather than copied, for reading large
 // files once from start to end.
