@@ -1,6 +1,9 @@
 #include "engine/core/byte_source.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace quorl {
@@ -32,11 +35,21 @@ Status StringSource::TakeAll(std::string* bytes, std::string*) {
   return Status::kOk;
 }
 
-size_t ViewSource::Read(uint64_t offset, size_t n, char* out, std::string*) {
-  if (offset >= bytes_.size()) return 0;
-  n = std::min<uint64_t>(n, bytes_.size() - offset);
-  std::memcpy(out, bytes_.data() + offset, n);
-  return n;
+FileSource::~FileSource() { close(fd_); }
+
+size_t FileSource::Read(uint64_t offset, size_t n, char* out, std::string* error) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = std::strerror(errno);
+      break;
+    }
+    if (got == 0) break;  // the file is shorter than it was
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
 
 }  // namespace quorl

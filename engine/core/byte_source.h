@@ -40,15 +40,22 @@ class StringSource : public ByteSource {
   std::string bytes_;
 };
 
-// Bytes in memory the caller keeps alive while the source is used.
-class ViewSource : public ByteSource {
+// A regular file read by offset, never mapped into memory: should another
+// program cut it short while it is read, reads come back short instead of
+// the process dying of a bus error.
+class FileSource : public ByteSource {
  public:
-  explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
-  uint64_t size() const override { return bytes_.size(); }
+  // Takes over fd, open on a file that held `size` bytes.
+  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  ~FileSource() override;
+  uint64_t size() const override { return size_; }
   size_t Read(uint64_t offset, size_t n, char* out, std::string* error) override;
 
  private:
-  std::string_view bytes_;
+  int fd_;
+  uint64_t size_;
 };
 
 }  // namespace quorl

@@ -1,7 +1,6 @@
 #include "engine/core/file_io.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,28 +49,22 @@ int OpenForReading(const std::string& path, bool regular_only, struct stat* info
   return fd;
 }
 
-Status ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
-                     const ReadLimits& limits) {
-  std::string ignored;
-  std::string& reason = error != nullptr ? *error : ignored;
-  bytes->clear();
-  struct stat info;
-  const int fd = OpenForReading(path, limits.regular_only, &info, &reason);
-  if (fd < 0) return Status::kIoError;
+Status ReadToEnd(int fd, const struct stat& info, uint64_t max_bytes, std::string* bytes,
+                 std::string* reason, const ReadInspector& inspect) {
   const auto fail = [&](Status status, const std::string& why) {
-    close(fd);
     std::string().swap(*bytes);
-    reason = CannotRead(path, why);
+    *reason = why;
     return status;
   };
   const auto too_large = [&] {
-    return fail(Status::kTooLarge, "larger than " + std::to_string(limits.max_bytes) + " bytes");
+    return fail(Status::kTooLarge, "larger than " + std::to_string(max_bytes) + " bytes");
   };
+  bytes->clear();
   const uint64_t known = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
-  if (known > limits.max_bytes) return too_large();
+  if (known > max_bytes) return too_large();
   // One byte past the limit tells a file that is too large, and one past
   // the known size sees the end without growing the buffer.
-  const uint64_t most = std::min<uint64_t>(limits.max_bytes, SIZE_MAX - 1) + 1;
+  const uint64_t most = std::min<uint64_t>(max_bytes, SIZE_MAX - 1) + 1;
   size_t done = 0;
   bytes->resize(static_cast<size_t>(std::min<uint64_t>(most, known > 0 ? known + 1 : 1 << 16)));
   for (;;) {
@@ -84,49 +77,30 @@ Status ReadWholeFile(const std::string& path, std::string* bytes, std::string* e
     if (got < 0) return fail(Status::kIoError, std::strerror(errno));
     if (got == 0) break;
     done += static_cast<size_t>(got);
+    if (inspect) {
+      std::string why;
+      if (Status status = inspect(std::string_view(bytes->data(), done), &why);
+          status != Status::kOk) {
+        return fail(status, why);
+      }
+    }
   }
-  if (done > limits.max_bytes) return too_large();
-  close(fd);
   bytes->resize(done);
   return Status::kOk;
 }
 
-MappedFile::~MappedFile() {
-  if (map_ != nullptr) munmap(map_, map_size_);
-}
-
-Status MappedFile::Open(const char* path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::kIoError;
+Status ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
+                     const ReadLimits& limits) {
+  std::string ignored;
+  std::string& reason = error != nullptr ? *error : ignored;
+  bytes->clear();
   struct stat info;
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (regular && info.st_size > 0) {
-    void* map = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map != MAP_FAILED) {
-      close(fd);
-      map_ = map;
-      map_size_ = static_cast<size_t>(info.st_size);
-      bytes_ = std::string_view(static_cast<const char*>(map_), map_size_);
-      return Status::kOk;
-    }
-  }
+  const int fd = OpenForReading(path, limits.regular_only, &info, &reason);
+  if (fd < 0) return Status::kIoError;
+  const Status status = ReadToEnd(fd, info, limits.max_bytes, bytes, &reason);
   close(fd);
-  const Status status = ReadWholeFile(path, &copy_);
-  bytes_ = copy_;
+  if (status != Status::kOk) reason = CannotRead(path, reason);
   return status;
-}
-
-void MappedFile::Release(size_t n) {
-  if (map_ == nullptr) return;
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t whole_pages = std::min(n, map_size_) / page * page;
-  // Callers release after every small step; advising the kernel only once
-  // per megabyte of new pages keeps the load out of system calls.
-  static constexpr size_t kStep = size_t{1} << 20;
-  if (whole_pages < released_) released_ = whole_pages;  // the caller went back
-  if (whole_pages < released_ + kStep) return;
-  madvise(static_cast<char*>(map_) + released_, whole_pages - released_, MADV_DONTNEED);
-  released_ = whole_pages;
 }
 
 namespace {

@@ -48,32 +48,13 @@ Status ReadWholeFile(const std::string& path, std::string* bytes, std::string* e
 int OpenForReading(const std::string& path, bool regular_only, struct stat* info,
                    std::string* error);
 
-// A file's bytes, mapped into memory rather than copied, for reading large
-// files once from start to end.
-class MappedFile {
- public:
-  MappedFile() = default;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile();
-
-  // kIoError when the file cannot be opened or read. A file that cannot be
-  // mapped (a pipe, say) is read into memory instead.
-  Status Open(const char* path);
-  std::string_view bytes() const { return bytes_; }
-  // Gives the memory of the first n bytes back, in steps of about a
-  // megabyte (so the last bytes may stay held); they stay readable (and are
-  // read again from the file if touched). An n below the last one says the
-  // caller reads again from there, so those bytes are given back again.
-  void Release(size_t n);
-
- private:
-  void* map_ = nullptr;
-  size_t map_size_ = 0;
-  size_t released_ = 0;  // bytes given back so far, whole pages
-  std::string copy_;
-  std::string_view bytes_;
-};
+// ReadWholeFile's reading of a file so opened: to its end, at most
+// max_bytes (kTooLarge past them). After each read `inspect`, when given,
+// sees all bytes so far; a status from it other than kOk stops the read
+// and is returned. *reason is then bare, without the path. fd stays open.
+using ReadInspector = std::function<Status(std::string_view so_far, std::string* reason)>;
+Status ReadToEnd(int fd, const struct stat& info, uint64_t max_bytes, std::string* bytes,
+                 std::string* reason, const ReadInspector& inspect = nullptr);
 
 // Writes a file so that the target is either left as it was or replaced by
 // the complete new content: write_content fills a temporary file in the

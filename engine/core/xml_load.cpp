@@ -1,19 +1,42 @@
-// Which reading a saved document gets: the windowed one first, and the
-// whole-file one when the windowed reading cannot vouch for the file.
-#include "engine/core/xml_store.h"
+#include "engine/core/xml_load.h"
+
+#include <unistd.h>
 
 #include <optional>
 
-#include "engine/core/byte_source.h"
 #include "engine/core/file_io.h"
 #include "engine/core/xml_reader.h"
+#include "engine/core/xml_store.h"
 #include "engine/core/xml_windows.h"
 
 namespace quorl {
 
-namespace {
+Status OpenXml(const char* path, std::unique_ptr<ByteSource>* source, std::string* why) {
+  std::string ignored;
+  std::string& reason = why != nullptr ? *why : ignored;
+  struct stat info;
+  const int fd = OpenForReading(path, false, &info, &reason);
+  if (fd < 0) return Status::kIoError;
+  // A size the system does not tell (0, as for files under /proc) means
+  // reading to the end, as for a pipe.
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    *source = std::make_unique<FileSource>(fd, static_cast<uint64_t>(info.st_size));
+    return Status::kOk;
+  }
+  std::string bytes;
+  const Status status = ReadToEnd(fd, info, UINT64_MAX, &bytes, &reason);
+  close(fd);
+  if (status != Status::kOk) {
+    reason = std::string("cannot read ") + path + ": " + reason;
+    return status;
+  }
+  *source = std::make_unique<StringSource>(std::move(bytes));
+  return Status::kOk;
+}
 
-Status Load(ByteSource& source, Document* out, std::string* why) {
+// The windowed reading first, and the whole-file one when the windowed
+// reading cannot vouch for the file.
+Status ReadXml(ByteSource& source, Document* out, std::string* why) {
   std::string ignored;
   std::string& reason = why != nullptr ? *why : ignored;
   reason.clear();
@@ -38,22 +61,18 @@ Status Load(ByteSource& source, Document* out, std::string* why) {
   return Status::kOk;
 }
 
-}  // namespace
-
 Status ParseXml(std::string bytes, Document* out, std::string* why) {
   StringSource source(std::move(bytes));
-  return Load(source, out, why);
+  return ReadXml(source, out, why);
 }
 
 Status LoadXml(const char* path, Document* out, std::string* why) {
-  MappedFile file;
-  if (Status status = file.Open(path); status != Status::kOk) {
+  std::unique_ptr<ByteSource> source;
+  if (Status status = OpenXml(path, &source, why); status != Status::kOk) {
     *out = Document();
-    if (why != nullptr) *why = "cannot read the file";
     return status;
   }
-  ViewSource source(file.bytes());
-  return Load(source, out, why);
+  return ReadXml(*source, out, why);
 }
 
 }  // namespace quorl

@@ -41,15 +41,19 @@ constexpr std::string_view kParagraphCut = "\n<p sentences=\"";
 
 // The source's bytes, a stretch of them in memory at a time, each checked by
 // CheckRawBytes in file order as it first arrives. A failure is final: every
-// later call fails too, and verdict() says whether the whole-file reading
-// may still decide (std::nullopt) or the source itself failed.
+// later call fails too.
 class Window {
  public:
-  Window(ByteSource& source, std::string* why)
-      : source_(source), size_(source.size()), why_(*why) {}
+  explicit Window(ByteSource& source) : source_(source), size_(source.size()) {}
 
   uint64_t size() const { return size_; }
-  const std::optional<Status>& verdict() const { return verdict_; }
+  bool failed() const { return failed_; }
+  // After a failure: whether the whole-file reading may still decide
+  // (std::nullopt), or the final status, its reason in *why.
+  std::optional<Status> Verdict(std::string* why) const {
+    if (verdict_) *why = why_;
+    return verdict_;
+  }
 
   // Bytes from `offset` on stay in memory until Hold(kNone).
   void Hold(uint64_t offset) { hold_ = offset; }
@@ -79,7 +83,7 @@ class Window {
 
   ByteSource& source_;
   const uint64_t size_;
-  std::string& why_;
+  std::string why_;
   uint64_t begin_ = 0;  // the offset of buffer_[0]
   std::string buffer_;
   uint64_t checked_ = 0;  // bytes before this passed the raw check
@@ -250,7 +254,7 @@ bool ParagraphInPieces::ForEachBatch(uint64_t from, bool (Loader::*use)(pugi::xm
     }
     at_ = before;
     window_.Hold(kNone);
-    if (words == 0) return true;
+    if (words == 0) return !window_.failed();
     pugi::xml_document fragment;
     if (!window_.Cover(batch_start, at_) ||
         ParseFragment(window_.View(batch_start, at_), nullptr, &fragment) < 0 ||
@@ -317,15 +321,16 @@ std::optional<Status> ReadXmlInWindows(ByteSource& source, Document* document, s
       found != Status::kOk) {
     return found;
   }
-  Window window(source, why);
+  Window window(source);
   Loader loader(document, why);
+  const auto verdict = [&] { return window.Verdict(why); };
 
   // The head, with the tail to close its root.
   uint64_t cut;
-  if (!window.Find(kParagraphCut, 0, tail, &cut)) return window.verdict();
+  if (!window.Find(kParagraphCut, 0, tail, &cut)) return verdict();
   const uint64_t first = cut == kNone ? tail : cut + 1;
   {
-    if (!window.Cover(0, first)) return window.verdict();
+    if (!window.Cover(0, first)) return verdict();
     std::string head(window.View(0, first));
     head += tail_bytes;
     pugi::xml_document xml;
@@ -339,16 +344,16 @@ std::optional<Status> ReadXmlInWindows(ByteSource& source, Document* document, s
 
   for (uint64_t start = first; start < tail;) {
     if (!window.Find(kParagraphCut, start, std::min(tail, start + kWindowBytes), &cut)) {
-      return window.verdict();
+      return verdict();
     }
     if (cut == kNone && tail - start > kWindowBytes) {
       ParagraphInPieces paragraph(window, loader, start, tail);
-      if (!paragraph.Read(&start)) return window.verdict();
+      if (!paragraph.Read(&start)) return verdict();
       continue;
     }
     const uint64_t end = cut == kNone ? tail : cut + 1;
     pugi::xml_document fragment;
-    if (!window.Cover(start, end)) return window.verdict();
+    if (!window.Cover(start, end)) return verdict();
     if (ParseFragment(window.View(start, end), nullptr, &fragment) != 1 ||
         !loader.ReadTopLevel(FirstElement(fragment))) {
       return std::nullopt;
@@ -356,7 +361,7 @@ std::optional<Status> ReadXmlInWindows(ByteSource& source, Document* document, s
     start = end;
   }
   // The bytes from the end tag on pass the raw check too.
-  if (!window.Cover(tail, window.size())) return window.verdict();
+  if (!window.Cover(tail, window.size())) return verdict();
   if (!loader.Finish()) return std::nullopt;
   return Status::kOk;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/byte_source.h"
+#include "engine/core/xml_load.h"
 #include "engine/core/xml_reader.h"
 #include "engine/core/xml_windows.h"
 #include "tests/engine/test_documents.h"
@@ -386,6 +387,87 @@ TEST_F(XmlStoreTest, WritersFilesAreReadInWindows) {
     }
     ASSERT_EQ(status, Status::kOk) << why;
     EXPECT_EQ(Dump(windowed), Dump(whole));
+  }
+}
+
+// A file read through another source, cut to `keep` bytes (as another
+// program would truncate it) just before read number `cut_at`.
+class CuttingSource : public ByteSource {
+ public:
+  CuttingSource(ByteSource& file, std::string path, int cut_at, uint64_t keep)
+      : file_(file), path_(std::move(path)), cut_at_(cut_at), keep_(keep) {}
+  uint64_t size() const override { return file_.size(); }
+  size_t Read(uint64_t offset, size_t n, char* out, std::string* error) override {
+    if (reads_++ == cut_at_) {
+      EXPECT_EQ(truncate(path_.c_str(), static_cast<off_t>(keep_)), 0);
+    }
+    return file_.Read(offset, n, out, error);
+  }
+  int reads() const { return reads_; }
+
+ private:
+  ByteSource& file_;
+  const std::string path_;
+  const int cut_at_;
+  const uint64_t keep_;
+  int reads_ = 0;
+};
+
+// A file cut short while it loads, before any of its reads, gives the
+// bad-file status (or, when the cut came after the last byte needed, the
+// whole document), never part of a document, and never a bus error.
+TEST_F(XmlStoreTest, FileCutShortWhileItLoads) {
+  std::string one_line = SerializeXml(ManyParagraphs());
+  for (size_t at; (at = one_line.find("\n<")) != std::string::npos;) one_line.erase(at, 1);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"many paragraphs", SerializeXml(ManyParagraphs())},
+      {"huge paragraph", SerializeXml(HugeParagraph())},
+      {"read whole", one_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("cut.xml", c.bytes);
+    Document expected;
+    ASSERT_EQ(ParseXml(c.bytes, &expected), Status::kOk);
+    // How many reads a load takes.
+    int reads;
+    {
+      std::unique_ptr<ByteSource> file;
+      ASSERT_EQ(OpenXml("cut.xml", &file, nullptr), Status::kOk);
+      CuttingSource counted(*file, "cut.xml", -1, 0);
+      Document document;
+      ASSERT_EQ(ReadXml(counted, &document, nullptr), Status::kOk);
+      reads = counted.reads();
+      ASSERT_GE(reads, 2);
+    }
+    int refused = 0;
+    for (int cut_at = 0; cut_at < reads; ++cut_at) {
+      for (const uint64_t keep : {uint64_t{0}, uint64_t{c.bytes.size() / 2}, c.bytes.size() - 1}) {
+        SCOPED_TRACE("cut to " + std::to_string(keep) + " bytes before read " +
+                     std::to_string(cut_at));
+        WriteFile("cut.xml", c.bytes);
+        std::unique_ptr<ByteSource> file;
+        ASSERT_EQ(OpenXml("cut.xml", &file, nullptr), Status::kOk);
+        CuttingSource cutting(*file, "cut.xml", cut_at, keep);
+        Document document = testing::SampleDocument();
+        std::string why;
+        const Status status = ReadXml(cutting, &document, &why);
+        if (status == Status::kOk) {
+          EXPECT_EQ(Dump(document), Dump(expected));
+          continue;
+        }
+        ++refused;
+        EXPECT_EQ(status, Status::kBadXml);
+        EXPECT_EQ(why, "the file was cut short while it was read");
+        EXPECT_TRUE(document.empty());
+      }
+    }
+    // A cut before the first read is always seen.
+    EXPECT_GE(refused, 3);
   }
 }
 
