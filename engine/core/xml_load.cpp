@@ -23,9 +23,21 @@ Status OpenXml(const char* path, std::unique_ptr<ByteSource>* source, std::strin
     *source = std::make_unique<FileSource>(fd, static_cast<uint64_t>(info.st_size));
     return Status::kOk;
   }
+  // Bytes a saved file never holds stop the read at once: /dev/zero is
+  // refused at its first byte instead of read until memory runs out.
+  uint64_t checked = 0;
+  const auto check = [&](std::string_view so_far, std::string* fault) {
+    size_t passed;
+    if (!CheckRawBytes(so_far.substr(checked), checked, true, &passed, fault)) {
+      return Status::kBadXml;
+    }
+    checked += passed;
+    return Status::kOk;
+  };
   std::string bytes;
-  const Status status = ReadToEnd(fd, info, UINT64_MAX, &bytes, &reason);
+  const Status status = ReadToEnd(fd, info, kMaxXmlTreeBytes, &bytes, &reason, check);
   close(fd);
+  if (status == Status::kBadXml) return status;
   if (status != Status::kOk) {
     reason = std::string("cannot read ") + path + ": " + reason;
     return status;
@@ -51,6 +63,11 @@ Status ReadXml(ByteSource& source, Document* out, std::string* why) {
     if (windowed) return *windowed;
   }
   reason.clear();
+  if (source.size() > kMaxXmlTreeBytes) {
+    reason = "larger than " + std::to_string(kMaxXmlTreeBytes) +
+             " bytes and not laid out as saved documents are";
+    return Status::kTooLarge;
+  }
   std::string bytes;
   if (Status status = source.TakeAll(&bytes, &reason); status != Status::kOk) return status;
   Document document;

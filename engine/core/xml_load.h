@@ -14,7 +14,8 @@ namespace quorl {
 
 // A saved file ready for ReadXml: a regular file is read by offset as the
 // reading needs it; anything else (a pipe, a device) is read into memory
-// first. kIoError with *why "cannot read PATH: reason" when it cannot.
+// first. kIoError or kTooLarge with *why "cannot read PATH: reason" when
+// it cannot; kBadXml at once for a pipe's byte no saved file holds.
 Status OpenXml(const char* path, std::unique_ptr<ByteSource>* source, std::string* why);
 
 // Replaces *out with the document in source, or with an empty document and

@@ -25,6 +25,11 @@ inline constexpr unsigned kXmlParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration) &
     ~pugi::parse_eol;
 
+// The most bytes one tree is built from: a file read whole, or one part of
+// a windowed reading. A document's texts live behind 32-bit offsets, so no
+// saved document needs more in one part; a larger file gives kTooLarge.
+inline constexpr uint64_t kMaxXmlTreeBytes = uint64_t{1} << 32;
+
 // How many element children parent has; -1 when anything but whitespace
 // (text, a CDATA section) stands between them.
 int CountElementsAmidBlanks(pugi::xml_node parent);

@@ -68,10 +68,14 @@ Status SaveXml(const Document& document, const char* path);
 
 // Replaces *out with the document saved in bytes (consumed), or with an
 // empty document and kBadXml; *why then says what was wrong, in one line.
+// (kTooLarge: over 4 GiB that are not laid out as our writer lays them out.)
 Status ParseXml(std::string bytes, Document* out, std::string* why = nullptr);
 
-// ParseXml on a file's bytes; kIoError (and an empty document) when it
-// cannot be read.
+// ParseXml on a file, read a window at a time (never mapped): a file cut
+// short while it loads gives kBadXml, one that cannot be read kIoError, an
+// empty document either way. A pipe or device is read to its end, but is
+// refused at the first byte no saved file holds (kBadXml, so /dev/zero is
+// refused at once) and past 4 GiB (kTooLarge).
 Status LoadXml(const char* path, Document* out, std::string* why = nullptr);
 
 }  // namespace quorl

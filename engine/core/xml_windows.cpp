@@ -100,6 +100,11 @@ bool Window::Cover(uint64_t from, uint64_t to) {
     buffer_.clear();
     begin_ = keep;
   }
+  // Past this the whole-file reading, with its own limit, decides.
+  if (to - keep > kMaxXmlTreeBytes) {
+    failed_ = true;
+    return false;
+  }
   while (end() < to || checked_ < to) {
     const uint64_t start = end();
     const size_t n = static_cast<size_t>(
@@ -315,15 +320,18 @@ std::optional<Status> FindTail(ByteSource& source, uint64_t* tail, std::string* 
 }  // namespace
 
 std::optional<Status> ReadXmlInWindows(ByteSource& source, Document* document, std::string* why) {
+  Window window(source);
+  Loader loader(document, why);
+  const auto verdict = [&] { return window.Verdict(why); };
+  // A file that is bad from its first bytes (a device, say) is refused
+  // before anything else is read.
+  if (!window.Cover(0, std::min<uint64_t>(window.size(), kReadBytes))) return verdict();
   uint64_t tail;
   std::string tail_bytes;
   if (std::optional<Status> found = FindTail(source, &tail, &tail_bytes, why);
       found != Status::kOk) {
     return found;
   }
-  Window window(source);
-  Loader loader(document, why);
-  const auto verdict = [&] { return window.Verdict(why); };
 
   // The head, with the tail to close its root.
   uint64_t cut;

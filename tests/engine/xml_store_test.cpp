@@ -4,6 +4,7 @@
 #include "engine/core/xml_store.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -582,6 +585,76 @@ TEST_F(XmlStoreTest, MissingOrUnreadableFile) {
     EXPECT_EQ(LoadXml(path, &document), Status::kIoError);
     EXPECT_TRUE(document.empty());
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORL_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORL_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// LoadXml's status in a child process whose address space is bounded (but
+// under AddressSanitizer, which needs it unbounded), so that a read without
+// end fails there rather than exhaust the machine; -1 when it did not exit.
+int LoadStatusInBoundedChild(const char* path) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+#ifndef QUORL_TEST_UNDER_ASAN
+    const rlimit limit{rlim_t{2} << 30, rlim_t{2} << 30};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+    Document document;
+    _exit(ToInt(LoadXml(path, &document)));
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Bytes of a source, all one byte, that could hold any size.
+class RepeatedByteSource : public ByteSource {
+ public:
+  RepeatedByteSource(char byte, uint64_t size) : byte_(byte), size_(size) {}
+  uint64_t size() const override { return size_; }
+  size_t Read(uint64_t offset, size_t n, char* out, std::string*) override {
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - std::min(offset, size_)));
+    std::memset(out, byte_, n);
+    return n;
+  }
+
+ private:
+  const char byte_;
+  const uint64_t size_;
+};
+
+// Devices that never end, and huge files, are refused from their first
+// bytes or their size, without being read whole.
+TEST_F(XmlStoreTest, EndlessAndHugeFilesAreRefusedUnread) {
+  // A sparse file of zeros, past what one tree may be built from.
+  const int fd = open("sparse.xml", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{5} << 30), 0);
+  close(fd);
+  for (const char* path : {"/dev/zero", "/dev/urandom", "sparse.xml"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(LoadStatusInBoundedChild(path), ToInt(Status::kBadXml));
+  }
+  Document document = testing::SampleDocument();
+  std::string why;
+  EXPECT_EQ(LoadXml("sparse.xml", &document, &why), Status::kBadXml);
+  EXPECT_EQ(why, "control byte 0 at offset 0");
+  EXPECT_TRUE(document.empty());
+
+  // Blanks are allowed bytes, but no saved file is 8 GiB of nothing else.
+  RepeatedByteSource blanks(' ', uint64_t{8} << 30);
+  document = testing::SampleDocument();
+  EXPECT_EQ(ReadXml(blanks, &document, &why), Status::kTooLarge);
+  EXPECT_EQ(why, "larger than 4294967296 bytes and not laid out as saved documents are");
+  EXPECT_TRUE(document.empty());
 }
 
 // ---------------------------------------------------------------- saving
