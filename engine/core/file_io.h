@@ -56,13 +56,24 @@ using ReadInspector = std::function<Status(std::string_view so_far, std::string*
 Status ReadToEnd(int fd, const struct stat& info, uint64_t max_bytes, std::string* bytes,
                  std::string* reason, const ReadInspector& inspect = nullptr);
 
-// Writes a file so that the target is either left as it was or replaced by
-// the complete new content: write_content fills a temporary file in the
-// target's folder (returning false on failure), which is flushed to disk and
-// renamed over the target. kIoError when any step fails; the temporary file
-// is removed then. A new file gets the usual permissions (0666 less umask),
-// a replaced one keeps its own.
-Status WriteFileAtomically(const char* path, const std::function<bool(std::FILE*)>& write_content);
+// Writes a file so that it is either left as it was or replaced by the
+// complete new content. write_content fills a temporary file (false on
+// failure) that is flushed to disk, renamed over the file, and the folder
+// synced. The file replaced is the target, or, when the target is a
+// symbolic link to a regular file, the file it leads to: the link stays and
+// the save happens in that file's folder. A replaced file keeps its mode; a
+// new one gets new_file_mode less the umask (which is never changed).
+// kIoError, with nothing changed, when the target exists and is neither a
+// regular file nor a link to one (a folder, a FIFO, a device, a dangling
+// link), or when any step fails; the temporary file is removed then.
+// *error (when given) says why in one line: "cannot write PATH: reason".
+Status WriteFileAtomically(const std::string& path,
+                           const std::function<bool(std::FILE*)>& write_content,
+                           std::string* error = nullptr, mode_t new_file_mode = 0666);
+
+// The same, with the content given.
+Status WriteFileAtomically(const std::string& path, std::string_view content,
+                           std::string* error = nullptr, mode_t new_file_mode = 0666);
 
 }  // namespace quorl
 

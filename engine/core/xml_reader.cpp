@@ -456,7 +456,6 @@ bool Loader::Finish() {
   return true;
 }
 
-
 Status ReadWholeXml(std::string bytes, Document* document, std::string* why) {
   size_t checked;
   if (!CheckRawBytes(bytes, 0, false, &checked, why)) return Status::kBadXml;

@@ -62,9 +62,10 @@ std::string SerializeXml(const Document& document);
 // Writes the saved form to an open file; false when a write fails.
 bool WriteXml(const Document& document, std::FILE* file);
 
-// Saves through a temporary file renamed over the target, so a failed save
-// leaves the old file as it was; kIoError when it cannot write.
-Status SaveXml(const Document& document, const char* path);
+// Saves with WriteFileAtomically (file_io.h), so a failed save leaves the
+// old file as it was: kIoError when it cannot write, or when the target is
+// neither a regular file nor a link to one; *why then says so in one line.
+Status SaveXml(const Document& document, const char* path, std::string* why = nullptr);
 
 // Replaces *out with the document saved in bytes (consumed), or with an
 // empty document and kBadXml; *why then says what was wrong, in one line.

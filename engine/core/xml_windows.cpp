@@ -235,8 +235,7 @@ bool ParagraphInPieces::NextLine(std::string_view* line) {
   return true;
 }
 
-bool ParagraphInPieces::ReadStartLine(std::string_view line, const char* start,
-                                      const char* closing,
+bool ParagraphInPieces::ReadStartLine(std::string_view line, const char* start, const char* closing,
                                       bool (Loader::*begin)(pugi::xml_node, pugi::xml_node*)) {
   pugi::xml_document head;
   pugi::xml_node text;
@@ -343,8 +342,7 @@ std::optional<Status> ReadXmlInWindows(ByteSource& source, Document* document, s
     head += tail_bytes;
     pugi::xml_document xml;
     pugi::xml_node strings;
-    if (!xml.load_buffer_inplace(head.data(), head.size(), kXmlParseOptions,
-                                 pugi::encoding_utf8) ||
+    if (!xml.load_buffer_inplace(head.data(), head.size(), kXmlParseOptions, pugi::encoding_utf8) ||
         !loader.ReadHead(xml, window.size(), &strings) || HasElementAfter(strings)) {
       return std::nullopt;
     }

@@ -220,11 +220,14 @@ bool WriteXml(const Document& document, std::FILE* file) {
   return !std::ferror(file);
 }
 
-Status SaveXml(const Document& document, const char* path) {
-  return WriteFileAtomically(path, [&](std::FILE* file) {
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
-    return WriteXml(document, file);
-  });
+Status SaveXml(const Document& document, const char* path, std::string* why) {
+  return WriteFileAtomically(
+      path,
+      [&](std::FILE* file) {
+        std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+        return WriteXml(document, file);
+      },
+      why);
 }
 
 }  // namespace quorl
