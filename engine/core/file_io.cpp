@@ -149,10 +149,11 @@ std::string TemporaryName() {
 }
 
 // The file a save replaces, or creates: the target itself, or the regular
-// file a symbolic link leads to. *existing tells whether it exists, and
-// *info is then its status. False with *reason when it may not be written.
-bool ResolveTarget(const std::string& path, std::string* file, bool* existing, struct stat* info,
-                   std::string* reason) {
+// file a symbolic link leads to. *existing tells whether a file's mode is
+// to be kept, *info is then its status. False with *reason when it may not
+// be written.
+bool ResolveTarget(const std::string& path, bool through_links, std::string* file, bool* existing,
+                   struct stat* info, std::string* reason) {
   *file = path;
   *existing = false;
   if (path.empty() || path.back() == '/') {
@@ -164,6 +165,7 @@ bool ResolveTarget(const std::string& path, std::string* file, bool* existing, s
     *reason = std::strerror(errno);
     return false;
   }
+  if (S_ISLNK(info->st_mode) && !through_links) return true;  // replaced like a new file
   *existing = true;
   if (S_ISLNK(info->st_mode)) {
     char* resolved = realpath(path.c_str(), nullptr);
@@ -195,7 +197,7 @@ bool ResolveTarget(const std::string& path, std::string* file, bool* existing, s
 
 Status WriteFileAtomically(const std::string& path,
                            const std::function<bool(std::FILE*)>& write_content, std::string* error,
-                           mode_t new_file_mode) {
+                           const WriteOptions& options) {
   std::string ignored;
   std::string& reason = error != nullptr ? *error : ignored;
   const auto fail = [&](const std::string& why) {
@@ -205,7 +207,9 @@ Status WriteFileAtomically(const std::string& path,
   std::string file;
   bool existing;
   struct stat info;
-  if (!ResolveTarget(path, &file, &existing, &info, &reason)) return fail(reason);
+  if (!ResolveTarget(path, options.through_links, &file, &existing, &info, &reason)) {
+    return fail(reason);
+  }
   std::string folder, name;
   SplitPath(file, &folder, &name);
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,7 +218,7 @@ Status WriteFileAtomically(const std::string& path,
   // Created with the mode it is to have, so that no moment of it is more
   // open than that; a replaced file's exact mode is set afterwards, since
   // the umask applies at creation.
-  const mode_t mode = existing ? info.st_mode & 07777 : new_file_mode;
+  const mode_t mode = existing ? info.st_mode & 07777 : options.new_file_mode;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -271,13 +275,13 @@ Status WriteFileAtomically(const std::string& path,
 }
 
 Status WriteFileAtomically(const std::string& path, std::string_view content, std::string* error,
-                           mode_t new_file_mode) {
+                           const WriteOptions& options) {
   return WriteFileAtomically(
       path,
       [&](std::FILE* out) {
         return std::fwrite(content.data(), 1, content.size(), out) == content.size();
       },
-      error, new_file_mode);
+      error, options);
 }
 
 }  // namespace quorl

@@ -56,24 +56,36 @@ using ReadInspector = std::function<Status(std::string_view so_far, std::string*
 Status ReadToEnd(int fd, const struct stat& info, uint64_t max_bytes, std::string* bytes,
                  std::string* reason, const ReadInspector& inspect = nullptr);
 
+// How WriteFileAtomically treats what it creates and what it finds.
+struct WriteOptions {
+  // A new file's mode, less the umask.
+  mode_t new_file_mode = 0666;
+  // A symbolic link at the target is saved through to the regular file it
+  // leads to; with false it is replaced by the new file, whatever it leads
+  // to (for files only the program writes, such as a cache, where a link
+  // can only have been planted).
+  bool through_links = true;
+};
+
 // Writes a file so that it is either left as it was or replaced by the
 // complete new content. write_content fills a temporary file (false on
 // failure) that is flushed to disk, renamed over the file, and the folder
-// synced. The file replaced is the target, or, when the target is a
-// symbolic link to a regular file, the file it leads to: the link stays and
-// the save happens in that file's folder. A replaced file keeps its mode; a
-// new one gets new_file_mode less the umask (which is never changed).
-// kIoError, with nothing changed, when the target exists and is neither a
-// regular file nor a link to one (a folder, a FIFO, a device, a dangling
-// link), or when any step fails; the temporary file is removed then.
-// *error (when given) says why in one line: "cannot write PATH: reason".
+// synced. The temporary file has a short random name (so a target name of
+// any valid length works), in the folder of the file replaced: the target,
+// or the regular file a link at the target leads to (the link stays). A
+// replaced file keeps its mode; a new one gets options.new_file_mode less
+// the umask, which is never changed. kIoError, nothing changed and the
+// temporary file removed, when the target exists and is neither a regular
+// file nor a link to one (a folder, a FIFO, a device, a dangling link), or
+// when any step fails. *error (when given) says why in one line: "cannot
+// write PATH: reason".
 Status WriteFileAtomically(const std::string& path,
                            const std::function<bool(std::FILE*)>& write_content,
-                           std::string* error = nullptr, mode_t new_file_mode = 0666);
+                           std::string* error = nullptr, const WriteOptions& options = {});
 
 // The same, with the content given.
 Status WriteFileAtomically(const std::string& path, std::string_view content,
-                           std::string* error = nullptr, mode_t new_file_mode = 0666);
+                           std::string* error = nullptr, const WriteOptions& options = {});
 
 }  // namespace quorl
 

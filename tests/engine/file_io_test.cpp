@@ -169,8 +169,8 @@ struct ChildSave {
   std::string stdout_bytes;
 };
 
-ChildSave SaveInChild(const std::string& path, std::string_view content, mode_t new_file_mode,
-                      bool as_nobody) {
+ChildSave SaveInChild(const std::string& path, std::string_view content,
+                      const WriteOptions& options, bool as_nobody) {
   ChildSave result;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return result;
@@ -182,7 +182,7 @@ ChildSave SaveInChild(const std::string& path, std::string_view content, mode_t 
     close(err[0]);
     if (as_nobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
     std::string error;
-    const Status status = WriteFileAtomically(path, content, &error, new_file_mode);
+    const Status status = WriteFileAtomically(path, content, &error, options);
     if (write(err[1], error.data(), error.size()) < 0) _exit(98);
     _exit(ToInt(status));
   }
@@ -224,13 +224,13 @@ TEST_F(FileIoTest, WriteFileAtomicallyByKindOfTarget) {
     std::string error;         // "" for a save that succeeds
     std::string written = "";  // then: the file that holds the content
     mode_t mode = 0;           // and its mode
-    mode_t new_file_mode = 0666;
+    WriteOptions options = {};
     bool as_nobody = false;
   };
   const Case cases[] = {
       // Saved.
       {"new file", [] { return true; }, "new.xml", "", "new.xml", 0644},
-      {"new file of a chosen mode", [] { return true; }, "new.xml", "", "new.xml", 0600, 0600},
+      {"new file of a chosen mode", [] { return true; }, "new.xml", "", "new.xml", 0600, {0600}},
       {"file", [] { return MakeFile("file.xml", 0640); }, "file.xml", "", "file.xml", 0640},
       {"file more open than the umask", [] { return MakeFile("file.xml", 0666); }, "file.xml", "",
        "file.xml", 0666},
@@ -249,6 +249,29 @@ TEST_F(FileIoTest, WriteFileAtomicallyByKindOfTarget) {
                 symlink("other/real.xml", "link.xml") == 0;
        },
        "link.xml", "", "other/real.xml", 0644},
+      {"link to a file, replaced",
+       [] { return MakeFile("real.xml", 0640) && symlink("real.xml", "link.xml") == 0; },
+       "link.xml",
+       "",
+       "link.xml",
+       0600,
+       {0600, false}},
+      {"dangling link, replaced",
+       [] { return symlink("nowhere.xml", "link.xml") == 0; },
+       "link.xml",
+       "",
+       "link.xml",
+       0644,
+       {0666, false}},
+      {"link to standard output, replaced",
+       [] {
+         return access("/proc/self/fd/1", F_OK) == 0 && symlink("/proc/self/fd/1", "link") == 0;
+       },
+       "link",
+       "",
+       "link",
+       0644,
+       {0666, false}},
       {"name of 255 bytes", [] { return true; }, long_name, "", long_name, 0644},
       {"name of 255 bytes replaced", [&] { return MakeFile(long_name.c_str(), 0640); }, long_name,
        "", long_name, 0640},
@@ -276,7 +299,12 @@ TEST_F(FileIoTest, WriteFileAtomicallyByKindOfTarget) {
          return mkdir("locked", 0755) == 0 && MakeFile("locked/file.xml", 0644) &&
                 chmod("locked", 0555) == 0 && chmod(".", 0755) == 0;
        },
-       "locked/file.xml", "cannot write locked/file.xml: Permission denied", "", 0, 0666, true},
+       "locked/file.xml",
+       "cannot write locked/file.xml: Permission denied",
+       "",
+       0,
+       {},
+       true},
       {"name of 256 bytes", [] { return true; }, std::string(256, 'n'),
        "cannot write " + std::string(256, 'n') + ": File name too long"},
       {"path through a file", [] { return MakeFile("plain", 0644); }, "plain/file.xml",
@@ -305,15 +333,21 @@ TEST_F(FileIoTest, WriteFileAtomicallyByKindOfTarget) {
     std::vector<std::string> before;
     for (const std::string& path : watched) before.push_back(Describe(path));
 
-    const ChildSave save = SaveInChild(c.path, "new\n", c.new_file_mode, c.as_nobody);
+    const ChildSave save = SaveInChild(c.path, "new\n", c.options, c.as_nobody);
     EXPECT_EQ(save.stdout_bytes, "");
     EXPECT_EQ(save.error, c.error);
     if (c.error.empty()) {
       EXPECT_EQ(save.status, ToInt(Status::kOk));
       EXPECT_EQ(Describe(c.written), "file " + Octal(c.mode) + " \"new\\x0A\"");
-      // A link stays the link it was.
+      // A link saved through stays the link it was; what a replaced link led
+      // to is left alone.
       if (c.written != c.path) {
         EXPECT_EQ(Describe(c.path), before[0]);
+      }
+      for (size_t i = 1; i < watched.size(); ++i) {
+        if (watched[i] != c.written) {
+          EXPECT_EQ(Describe(watched[i]), before[i]) << watched[i];
+        }
       }
       // Just the one new name, when the file is new.
       std::string expected = listing;
