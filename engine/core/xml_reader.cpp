@@ -9,8 +9,6 @@ namespace quorl {
 
 namespace {
 
-bool IsXmlWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // 0 to 15, or -1 for a character that is no hex digit.
 int HexDigitValue(char d) {
   if (d >= '0' && d <= '9') return d - '0';

@@ -30,6 +30,9 @@ inline constexpr unsigned kXmlParseOptions =
 // saved document needs more in one part; a larger file gives kTooLarge.
 inline constexpr uint64_t kMaxXmlTreeBytes = uint64_t{1} << 32;
 
+// XML's whitespace: space, tab, line feed, carriage return.
+inline bool IsXmlWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // How many element children parent has; -1 when anything but whitespace
 // (text, a CDATA section) stands between them.
 int CountElementsAmidBlanks(pugi::xml_node parent);

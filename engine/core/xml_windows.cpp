@@ -189,8 +189,7 @@ bool IsWordLine(std::string_view line) {
 bool IsEndTagLine(std::string_view line, std::string_view tag) {
   if (line.substr(0, tag.size()) != tag) return false;
   line.remove_prefix(tag.size());
-  return std::all_of(line.begin(), line.end(),
-                     [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+  return std::all_of(line.begin(), line.end(), IsXmlWhitespace);
 }
 
 // A paragraph larger than a window, read line by line: its <p> and <t>, each

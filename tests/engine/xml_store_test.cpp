@@ -393,6 +393,98 @@ TEST_F(XmlStoreTest, WritersFilesAreReadInWindows) {
   }
 }
 
+// The raw check fed in two parts, cut anywhere, says what it says of the
+// whole: a reference cut in two waits for its end.
+TEST_F(XmlStoreTest, RawCheckInPartsAgreesWithTheWhole) {
+  for (const std::string bytes :
+       {"a&amp;b&lt;c", "x&#x10FFFF;y", "x&#0;y", "&amp", "a&bogus;", "a&12345678901234;",
+        "tab\there&#9;", "zero\x01", "end&"}) {
+    SCOPED_TRACE(Escape(bytes));
+    size_t checked;
+    std::string whole_why;
+    const bool whole = CheckRawBytes(bytes, 0, false, &checked, &whole_why);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      std::string why;
+      size_t first_part;
+      bool ok = CheckRawBytes(std::string_view(bytes).substr(0, cut), 0, true, &first_part, &why);
+      if (ok) {
+        ASSERT_LE(first_part, cut);
+        ok = CheckRawBytes(std::string_view(bytes).substr(first_part), first_part, false, &checked,
+                           &why);
+      }
+      EXPECT_EQ(ok, whole);
+      EXPECT_EQ(why, whole_why);
+    }
+  }
+}
+
+// One paragraph of 5000 words (past a window's bytes and words), heads
+// pointing across windows: small enough to read many times over.
+Document BigParagraph() {
+  Document document(Encoding::kUtf8);
+  constexpr int kWords = 5000;
+  std::vector<std::string> texts;
+  for (int w = 0; w < kWords; ++w) texts.push_back("w" + std::to_string(w) + "&<\r");
+  std::string text;
+  for (const std::string& word : texts) text += word;
+  EXPECT_EQ(document.AddParagraph(text), Status::kOk);
+  EXPECT_EQ(document.AppendSentence(0, text), Status::kOk);
+  EXPECT_EQ(document.SetWordTexts(0, std::vector<std::string_view>(texts.begin(), texts.end())),
+            Status::kOk);
+  for (int w = 0; w < kWords; ++w) {
+    EXPECT_EQ(document.SetPos(w, w % 3 ? "n" : "v"), Status::kOk);
+    EXPECT_EQ(document.SetParse(w, (w + 2500) % kWords, "dep"), Status::kOk);
+  }
+  EXPECT_EQ(document.SetArguments(7, {{"A0", 0, kWords - 1}}), Status::kOk);
+  EXPECT_EQ(document.AddParagraph("b"), Status::kOk);
+  return document;
+}
+
+// Files changed a byte or a line at a time (fixed seed): whatever the
+// windowed reading accepts, the whole-file reading gives alike, and what it
+// refuses as final the whole-file reading refuses with the same words.
+TEST_F(XmlStoreTest, ReadingsAgreeOnChangedFiles) {
+  std::mt19937 random(20250101);
+  const std::string alphabet = "<>/\"=& \n\r;#x0123456789-pswtarg";
+  int windowed = 0, final_refusals = 0;
+  const std::pair<std::string, int> files[] = {{SerializeXml(testing::SampleDocument()), 200},
+                                               {SerializeXml(ManyParagraphs()), 60},
+                                               {SerializeXml(BigParagraph()), 60}};
+  for (const auto& [good, changes] : files) {
+    for (int i = 0; i < changes; ++i) {
+      std::string bytes = good;
+      const size_t at = random() % bytes.size();
+      const size_t line_end = std::min(bytes.size(), bytes.find('\n', at) + 1);
+      switch (random() % 5) {
+        case 0: bytes.erase(at, 1); break;
+        case 1: bytes.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+        case 2: bytes[at] = alphabet[random() % alphabet.size()]; break;
+        case 3: bytes.erase(at, line_end - at); break;
+        default: bytes.insert(line_end, bytes.substr(at, line_end - at)); break;
+      }
+      SCOPED_TRACE("change " + std::to_string(i) + " at " + std::to_string(at));
+      StringSource source(bytes);
+      Document in_windows, whole;
+      std::string windowed_why, whole_why;
+      const std::optional<Status> status = ReadXmlInWindows(source, &in_windows, &windowed_why);
+      const Status whole_status = ReadWholeXml(bytes, &whole, &whole_why);
+      if (status == Status::kOk) {
+        ++windowed;
+        ASSERT_EQ(whole_status, Status::kOk) << whole_why;
+        ASSERT_EQ(Dump(in_windows), Dump(whole));
+      } else if (status) {
+        ++final_refusals;
+        ASSERT_EQ(whole_status, *status);
+        ASSERT_EQ(whole_why, windowed_why);
+      }
+    }
+  }
+  // The changes reach both kinds of outcome.
+  EXPECT_GT(windowed, 20);
+  EXPECT_GT(final_refusals, 5);
+}
+
 // A file read through another source, cut to `keep` bytes (as another
 // program would truncate it) just before read number `cut_at`.
 class CuttingSource : public ByteSource {
