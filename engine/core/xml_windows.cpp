@@ -64,8 +64,7 @@ class Window {
 
   // Valid until the next Cover or Find; [from, to) must have been covered.
   std::string_view View(uint64_t from, uint64_t to) const {
-    return std::string_view(buffer_).substr(static_cast<size_t>(from - begin_),
-                                            static_cast<size_t>(to - from));
+    return std::string_view(buffer_.data() + (from - begin_), static_cast<size_t>(to - from));
   }
 
   // The first pattern starting in [from, limit), or kNone; the bytes from
@@ -73,7 +72,7 @@ class Window {
   bool Find(std::string_view pattern, uint64_t from, uint64_t limit, uint64_t* at);
 
  private:
-  uint64_t end() const { return begin_ + buffer_.size(); }
+  uint64_t end() const { return begin_ + used_; }
   bool Fail(Status status, const std::string& why) {
     failed_ = true;
     verdict_ = status;
@@ -85,7 +84,10 @@ class Window {
   const uint64_t size_;
   std::string why_;
   uint64_t begin_ = 0;  // the offset of buffer_[0]
+  // The bytes held are the first used_; the buffer only grows, so that
+  // its bytes are not cleared again for every read.
   std::string buffer_;
+  size_t used_ = 0;
   uint64_t checked_ = 0;  // bytes before this passed the raw check
   uint64_t hold_ = kNone;
   bool failed_ = false;
@@ -97,7 +99,7 @@ bool Window::Cover(uint64_t from, uint64_t to) {
   // Bytes not yet checked are read before any after them is handed out.
   const uint64_t keep = std::min({from, hold_, checked_});
   if (keep < begin_ || keep > end()) {
-    buffer_.clear();
+    used_ = 0;
     begin_ = keep;
   }
   // Past this the whole-file reading, with its own limit, decides.
@@ -111,14 +113,15 @@ bool Window::Cover(uint64_t from, uint64_t to) {
         std::min<uint64_t>(size_ - start, std::max<uint64_t>(kReadBytes, to - start)));
     if (n == 0) break;
     if (keep > begin_) {
-      buffer_.erase(0, static_cast<size_t>(keep - begin_));
+      const size_t dropped = static_cast<size_t>(keep - begin_);
+      std::memmove(buffer_.data(), buffer_.data() + dropped, used_ - dropped);
+      used_ -= dropped;
       begin_ = keep;
     }
-    const size_t old_size = buffer_.size();
-    buffer_.resize(old_size + n);
+    if (buffer_.size() < used_ + n) buffer_.resize(used_ + n);
     std::string error;
-    const size_t got = source_.Read(start, n, buffer_.data() + old_size, &error);
-    buffer_.resize(old_size + got);
+    const size_t got = source_.Read(start, n, buffer_.data() + used_, &error);
+    used_ += got;
     if (got < n) {
       return Fail(error.empty() ? Status::kBadXml : Status::kIoError,
                   error.empty() ? "the file was cut short while it was read" : error);
