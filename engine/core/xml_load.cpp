@@ -89,7 +89,11 @@ Status LoadXml(const char* path, Document* out, std::string* why) {
     *out = Document();
     return status;
   }
-  return ReadXml(*source, out, why);
+  const Status status = ReadXml(*source, out, why);
+  if (status == Status::kIoError && why != nullptr) {
+    *why = std::string("cannot read ") + path + ": " + *why;
+  }
+  return status;
 }
 
 }  // namespace quorl

@@ -19,7 +19,8 @@ namespace quorl {
 Status OpenXml(const char* path, std::unique_ptr<ByteSource>* source, std::string* why);
 
 // Replaces *out with the document in source, or with an empty document and
-// a failure as LoadXml gives it (xml_store.h).
+// a failure as LoadXml gives it (xml_store.h); a source that fails gives
+// kIoError with *why its bare reason.
 Status ReadXml(ByteSource& source, Document* out, std::string* why);
 
 }  // namespace quorl
