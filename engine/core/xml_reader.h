@@ -25,9 +25,9 @@ inline constexpr unsigned kXmlParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration) &
     ~pugi::parse_eol;
 
-// The most bytes one tree is built from: a file read whole, or one part of
+// The most bytes one tree is built from: a file read whole, or one piece of
 // a windowed reading. A document's texts live behind 32-bit offsets, so no
-// saved document needs more in one part; a larger file gives kTooLarge.
+// saved document needs more in one piece; a larger file gives kTooLarge.
 inline constexpr uint64_t kMaxXmlTreeBytes = uint64_t{1} << 32;
 
 // XML's whitespace: space, tab, line feed, carriage return.

@@ -3,15 +3,15 @@
 // Every byte passes the same raw check the whole-file reading starts with,
 // in file order, so a fault found there is the one that reading reports.
 // The file is cut before each "<p sentences=" that starts a line and before
-// the root's last end tag; the part before the first cut (declaration, root
-// start tag, strings) is read together with the part from the end tag on.
+// the root's last end tag; the piece before the first cut (declaration, root
+// start tag, strings) is read together with the piece from the end tag on.
 // A paragraph larger than a window is cut again before every line start
 // "<" (texts never hold a raw '<', so each such line starts a tag, unless it
 // lies in a comment, CDATA section or attribute value). A cut that falls
-// inside markup leaves a part that is not well-formed, and anything the
-// parts do not hold as exactly the expected elements between whitespace
-// sends the file to the whole-file reading. So when every part parses as
-// expected, the parts are exactly the root's children, read by the same
+// inside markup leaves a piece that is not well-formed, and anything the
+// pieces do not hold as exactly the expected elements between whitespace
+// sends the file to the whole-file reading. So when every piece parses as
+// expected, the pieces are exactly the root's children, read by the same
 // Loader, and the two readings agree.
 #include "engine/core/xml_windows.h"
 

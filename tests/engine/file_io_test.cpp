@@ -393,7 +393,7 @@ TEST_F(FileIoTest, SavesNeverSetTheUmask) {
   SetUmask(old_umask);
 }
 
-// A write that fails part-way, or throws, leaves the old file and no
+// A write that fails half done, or throws, leaves the old file and no
 // temporary one.
 TEST_F(FileIoTest, FailedContentKeepsTheOldFile) {
   WriteFile("kept.xml", "old\n");

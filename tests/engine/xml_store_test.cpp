@@ -393,7 +393,7 @@ TEST_F(XmlStoreTest, WritersFilesAreReadInWindows) {
   }
 }
 
-// The raw check fed in two parts, cut anywhere, says what it says of the
+// The raw check fed in two pieces, cut anywhere, says what it says of the
 // whole: a reference cut in two waits for its end.
 TEST_F(XmlStoreTest, RawCheckInPartsAgreesWithTheWhole) {
   for (const std::string bytes :
@@ -510,7 +510,7 @@ class CuttingSource : public ByteSource {
 
 // A file cut short while it loads, before any of its reads, gives the
 // bad-file status (or, when the cut came after the last byte needed, the
-// whole document), never part of a document, and never a bus error.
+// whole document), never some of one, and never a bus error.
 TEST_F(XmlStoreTest, FileCutShortWhileItLoads) {
   std::string one_line = SerializeXml(ManyParagraphs());
   for (size_t at; (at = one_line.find("\n<")) != std::string::npos;) one_line.erase(at, 1);
