@@ -54,8 +54,11 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
     return status;
   }
   std::string text;
-  if (Status status = ReadWholeFile(input_path, &text); status != Status::kOk) {
-    *message = QuoteForMessage(input_path) + ": cannot read the input text";
+  if (Status status = ReadWholeFile(input_path, &text, nullptr, kTextFileLimits);
+      status != Status::kOk) {
+    *message = QuoteForMessage(input_path) +
+               (status == Status::kTooLarge ? ": the input text is too large for a document"
+                                            : ": cannot read the input text");
     return status;
   }
   Document document;

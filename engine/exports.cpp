@@ -213,7 +213,8 @@ int CreateDOMFromTxt(const char* path) {
   const InterfaceLock lock(InterfaceMutex());
   return Replace(path, [](const std::string& file, Document* out) {
     std::string text;
-    if (Status status = quorl::ReadWholeFile(file.c_str(), &text); status != Status::kOk) {
+    if (Status status = quorl::ReadWholeFile(file, &text, nullptr, quorl::kTextFileLimits);
+        status != Status::kOk) {
       return status;
     }
     return BuildFrom(text, out);

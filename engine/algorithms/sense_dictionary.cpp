@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/file_io.h"
 #include "engine/core/text_view.h"
 
 namespace quorl {
@@ -266,26 +267,14 @@ Status SenseDictionary::Load(const std::string& path, std::unique_ptr<SenseDicti
     if (error) *error = path + ": " + why;
     return status;
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    return fail(Status::kPassUnavailable,
-                "cannot open (" + std::generic_category().message(errno) + ")");
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-
-  std::string text;
-  std::error_code size_error;
-  auto size = std::filesystem::file_size(path, size_error);
-  if (!size_error && size < kMaxFileBytes) text.reserve(static_cast<size_t>(size));
-  char chunk[1 << 16];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (text.size() + got > kMaxFileBytes) return fail(Status::kBadData, "too large for a dictionary");
-    text.append(chunk, got);
-  }
-  if (std::ferror(file)) {
-    return fail(Status::kPassUnavailable,
-                "cannot read (" + std::generic_category().message(errno) + ")");
+  // Only a regular file: a FIFO or device in its place must not block the
+  // load or read without end.
+  std::string text, reason;
+  if (Status status = ReadWholeFile(path, &text, &reason, ReadLimits{true, kMaxFileBytes});
+      status != Status::kOk) {
+    if (status == Status::kTooLarge) return fail(Status::kBadData, "too large for a dictionary");
+    if (error) *error = reason;
+    return Status::kPassUnavailable;
   }
 
   std::string why;

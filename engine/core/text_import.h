@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "engine/core/document.h"
+#include "engine/core/file_io.h"
 #include "engine/core/status.h"
 
 namespace quorl {
 
-// The largest text a document is built from: its records count bytes in 32 bits.
-inline constexpr size_t kMaxTextBytes = (size_t{1} << 31) - 1;
-
 // Replaces *out with the document of text (kTooLarge, and an empty document,
-// for one longer than kMaxTextBytes). The text ends at its first zero
+// for one longer than kMaxTextBytes, file_io.h). The text ends at its first zero
 // byte (as a zero-terminated string would); a leading UTF-8 byte-order mark
 // is dropped; the encoding is `fixed` if given, else detected. Lines end at
 // LF, CRLF, or a CR that ends the text; the line end is not kept. A line that

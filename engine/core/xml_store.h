@@ -54,6 +54,7 @@
 namespace quorl {
 
 inline constexpr int kXmlFormatVersion = 1;
+inline constexpr char kXmlRootName[] = "quorl-document";
 
 // The saved form of the document, as bytes.
 std::string SerializeXml(const Document& document);
@@ -61,16 +62,21 @@ std::string SerializeXml(const Document& document);
 // Writes the saved form to an open file; false when a write fails.
 bool WriteXml(const Document& document, std::FILE* file);
 
-// Saves through a temporary file renamed over the target, so a failed save
-// leaves the old file as it was; kIoError when it cannot write.
-Status SaveXml(const Document& document, const char* path);
+// Saves with WriteFileAtomically (file_io.h), so a failed save leaves the
+// old file as it was: kIoError when it cannot write, or when the target is
+// neither a regular file nor a link to one; *why then says so in one line.
+Status SaveXml(const Document& document, const char* path, std::string* why = nullptr);
 
 // Replaces *out with the document saved in bytes (consumed), or with an
 // empty document and kBadXml; *why then says what was wrong, in one line.
+// (kTooLarge: over 4 GiB that are not laid out as our writer lays them out.)
 Status ParseXml(std::string bytes, Document* out, std::string* why = nullptr);
 
-// ParseXml on a file's bytes; kIoError (and an empty document) when it
-// cannot be read.
+// ParseXml on a file, read a window at a time (never mapped): a file cut
+// short while it loads gives kBadXml, one that cannot be read kIoError, an
+// empty document either way. A pipe or device is read to its end, but is
+// refused at the first byte no saved file holds (kBadXml, so /dev/zero is
+// refused at once) and past 4 GiB (kTooLarge).
 Status LoadXml(const char* path, Document* out, std::string* why = nullptr);
 
 }  // namespace quorl

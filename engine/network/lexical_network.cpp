@@ -327,8 +327,7 @@ Status LexicalNetwork::Load(const std::string& model_dir,
 
   std::string text, why;
   const std::string word_dic = model_dir + "/word.dic";
-  if (ReadWholeFile(word_dic.c_str(), &text) != Status::kOk) {
-    *error = "cannot read " + word_dic;
+  if (ReadWholeFile(word_dic, &text, error, kDataFileLimits) != Status::kOk) {
     return Status::kPassUnavailable;
   }
   if (net->impl_->vocab.Parse(text, kEmbRows, &why) != Status::kOk) {
@@ -336,8 +335,7 @@ Status LexicalNetwork::Load(const std::string& model_dir,
     return Status::kPassUnavailable;
   }
   const std::string tag_dic = model_dir + "/tag.dic";
-  if (ReadWholeFile(tag_dic.c_str(), &text) != Status::kOk) {
-    *error = "cannot read " + tag_dic;
+  if (ReadWholeFile(tag_dic, &text, error, kDataFileLimits) != Status::kOk) {
     return Status::kPassUnavailable;
   }
   if (net->impl_->labels.Parse(text, kLabels, &why) != Status::kOk) {

@@ -166,8 +166,7 @@ Status ReadTensorFile(const std::string& path, const std::vector<int64_t>& shape
                       std::vector<float>* values, std::string* error) {
   values->clear();
   std::string bytes;
-  if (ReadWholeFile(path.c_str(), &bytes) != Status::kOk) {
-    *error = "cannot read " + path;
+  if (ReadWholeFile(path, &bytes, error, kDataFileLimits) != Status::kOk) {
     return Status::kPassUnavailable;
   }
   std::string why;

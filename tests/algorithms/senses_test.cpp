@@ -1,6 +1,7 @@
 // Senses from a CC-CEDICT file: loading, broken input, sense tags and the
 // choice of a sense by part of speech.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,13 @@ std::string ScratchPath(const std::string& name) {
 std::string WriteScratch(const std::string& name, const std::string& text) {
   std::string path = ScratchPath(name);
   std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string MakeFifo(const std::string& name) {
+  std::string path = ScratchPath(name);
+  std::remove(path.c_str());
+  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
   return path;
 }
 
@@ -283,8 +291,10 @@ TEST(SenseDictionaryLoad, Failures) {
     const char* reason;
   };
   const Row rows[] = {
-      {"missing file", ScratchPath("missing.u8"), "cannot open"},
+      {"missing file", ScratchPath("missing.u8"), "cannot read"},
       {"directory", ::testing::TempDir(), "cannot read"},
+      // Former fault: a FIFO in its place blocked the load for ever.
+      {"a FIFO", MakeFifo("cedict_fifo.u8"), "not a regular file"},
       {"empty file", WriteScratch("empty.u8", ""), "no dictionary entry (0 malformed lines)"},
       {"only comments and blanks", WriteScratch("comments.u8", "# CC-CEDICT\n#! version=1\n\n"),
        "no dictionary entry (0 malformed lines)"},

@@ -4,6 +4,7 @@
 #include "engine/core/xml_store.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,10 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/core/byte_source.h"
+#include "engine/core/xml_load.h"
+#include "engine/core/xml_reader.h"
+#include "engine/core/xml_windows.h"
 #include "tests/support/test_documents.h"
 
 namespace quorl {
@@ -326,6 +333,239 @@ TEST_F(XmlStoreTest, BrokenHugeParagraphIsRejected) {
   }
 }
 
+// ---------------------------------------------------------------- the two readings
+
+// Many small paragraphs, so that one read from the file holds several.
+Document ManyParagraphs() {
+  Document document(Encoding::kUtf8);
+  for (int p = 0; p < 3000; ++p) {
+    const std::string text = "paragraph " + std::to_string(p);
+    EXPECT_EQ(document.AddParagraph(text), Status::kOk);
+    EXPECT_EQ(document.AppendSentence(p, text), Status::kOk);
+    const int s = document.sentence_count() - 1;
+    EXPECT_EQ(document.SetWordTexts(s, {"paragraph", " ", std::to_string(p)}), Status::kOk);
+    EXPECT_EQ(document.SetPos(document.FirstWord(s), "n"), Status::kOk);
+  }
+  return document;
+}
+
+// Every file our writer produces takes the windowed reading, which gives
+// what the whole-file reading gives; files laid out otherwise are left to
+// the whole-file reading.
+TEST_F(XmlStoreTest, WritersFilesAreReadInWindows) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool windowed;
+  };
+  const std::string sample = SerializeXml(testing::SampleDocument());
+  std::string one_line = sample;
+  for (size_t at; (at = one_line.find("\n<")) != std::string::npos;) one_line.erase(at, 1);
+  Document unsplit(Encoding::kGbk);
+  unsplit.AddParagraph("a");
+  unsplit.AddParagraph("b");
+  const Case cases[] = {
+      {"sample", sample, true},
+      {"empty document", SerializeXml(Document(Encoding::kUtf8)), true},
+      {"paragraphs without sentences", SerializeXml(unsplit), true},
+      {"hostile texts in GBK", SerializeXml(EverySlot(Encoding::kGbk, HostileTexts())), true},
+      {"hostile texts in UTF-8", SerializeXml(EverySlot(Encoding::kUtf8, HostileTexts())), true},
+      {"many paragraphs", SerializeXml(ManyParagraphs()), true},
+      {"huge paragraph", SerializeXml(HugeParagraph()), true},
+      {"all on one line", one_line, false},
+      {"comment after the root", sample + "<!-- x -->", true},
+      {"root's end tag far from the end", sample + std::string(10000, ' '), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document whole;
+    std::string why;
+    ASSERT_EQ(ReadWholeXml(c.bytes, &whole, &why), Status::kOk) << why;
+    StringSource source(c.bytes);
+    Document windowed;
+    const std::optional<Status> status = ReadXmlInWindows(source, &windowed, &why);
+    if (!c.windowed) {
+      EXPECT_EQ(status, std::nullopt);
+      continue;
+    }
+    ASSERT_EQ(status, Status::kOk) << why;
+    EXPECT_EQ(Dump(windowed), Dump(whole));
+  }
+}
+
+// The raw check fed in two pieces, cut anywhere, says what it says of the
+// whole: a reference cut in two waits for its end.
+TEST_F(XmlStoreTest, RawCheckInPartsAgreesWithTheWhole) {
+  for (const std::string bytes :
+       {"a&amp;b&lt;c", "x&#x10FFFF;y", "x&#0;y", "&amp", "a&bogus;", "a&12345678901234;",
+        "tab\there&#9;", "zero\x01", "end&"}) {
+    SCOPED_TRACE(Escape(bytes));
+    size_t checked;
+    std::string whole_why;
+    const bool whole = CheckRawBytes(bytes, 0, false, &checked, &whole_why);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      std::string why;
+      size_t first_part;
+      bool ok = CheckRawBytes(std::string_view(bytes).substr(0, cut), 0, true, &first_part, &why);
+      if (ok) {
+        ASSERT_LE(first_part, cut);
+        ok = CheckRawBytes(std::string_view(bytes).substr(first_part), first_part, false, &checked,
+                           &why);
+      }
+      EXPECT_EQ(ok, whole);
+      EXPECT_EQ(why, whole_why);
+    }
+  }
+}
+
+// One paragraph of 5000 words (past a window's bytes and words), heads
+// pointing across windows: small enough to read many times over.
+Document BigParagraph() {
+  Document document(Encoding::kUtf8);
+  constexpr int kWords = 5000;
+  std::vector<std::string> texts;
+  for (int w = 0; w < kWords; ++w) texts.push_back("w" + std::to_string(w) + "&<\r");
+  std::string text;
+  for (const std::string& word : texts) text += word;
+  EXPECT_EQ(document.AddParagraph(text), Status::kOk);
+  EXPECT_EQ(document.AppendSentence(0, text), Status::kOk);
+  EXPECT_EQ(document.SetWordTexts(0, std::vector<std::string_view>(texts.begin(), texts.end())),
+            Status::kOk);
+  for (int w = 0; w < kWords; ++w) {
+    EXPECT_EQ(document.SetPos(w, w % 3 ? "n" : "v"), Status::kOk);
+    EXPECT_EQ(document.SetParse(w, (w + 2500) % kWords, "dep"), Status::kOk);
+  }
+  EXPECT_EQ(document.SetArguments(7, {{"A0", 0, kWords - 1}}), Status::kOk);
+  EXPECT_EQ(document.AddParagraph("b"), Status::kOk);
+  return document;
+}
+
+// Files changed a byte or a line at a time (fixed seed): whatever the
+// windowed reading accepts, the whole-file reading gives alike, and what it
+// refuses as final the whole-file reading refuses with the same words.
+TEST_F(XmlStoreTest, ReadingsAgreeOnChangedFiles) {
+  std::mt19937 random(20250101);
+  const std::string alphabet = "<>/\"=& \n\r;#x0123456789-pswtarg";
+  int windowed = 0, final_refusals = 0;
+  const std::pair<std::string, int> files[] = {{SerializeXml(testing::SampleDocument()), 200},
+                                               {SerializeXml(ManyParagraphs()), 60},
+                                               {SerializeXml(BigParagraph()), 60}};
+  for (const auto& [good, changes] : files) {
+    for (int i = 0; i < changes; ++i) {
+      std::string bytes = good;
+      const size_t at = random() % bytes.size();
+      const size_t line_end = std::min(bytes.size(), bytes.find('\n', at) + 1);
+      switch (random() % 5) {
+        case 0: bytes.erase(at, 1); break;
+        case 1: bytes.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+        case 2: bytes[at] = alphabet[random() % alphabet.size()]; break;
+        case 3: bytes.erase(at, line_end - at); break;
+        default: bytes.insert(line_end, bytes.substr(at, line_end - at)); break;
+      }
+      SCOPED_TRACE("change " + std::to_string(i) + " at " + std::to_string(at));
+      StringSource source(bytes);
+      Document in_windows, whole;
+      std::string windowed_why, whole_why;
+      const std::optional<Status> status = ReadXmlInWindows(source, &in_windows, &windowed_why);
+      const Status whole_status = ReadWholeXml(bytes, &whole, &whole_why);
+      if (status == Status::kOk) {
+        ++windowed;
+        ASSERT_EQ(whole_status, Status::kOk) << whole_why;
+        ASSERT_EQ(Dump(in_windows), Dump(whole));
+      } else if (status) {
+        ++final_refusals;
+        ASSERT_EQ(whole_status, *status);
+        ASSERT_EQ(whole_why, windowed_why);
+      }
+    }
+  }
+  // The changes reach both kinds of outcome.
+  EXPECT_GT(windowed, 20);
+  EXPECT_GT(final_refusals, 5);
+}
+
+// A file read through another source, cut to `keep` bytes (as another
+// program would truncate it) just before read number `cut_at`.
+class CuttingSource : public ByteSource {
+ public:
+  CuttingSource(ByteSource& file, std::string path, int cut_at, uint64_t keep)
+      : file_(file), path_(std::move(path)), cut_at_(cut_at), keep_(keep) {}
+  uint64_t size() const override { return file_.size(); }
+  size_t Read(uint64_t offset, size_t n, char* out, std::string* error) override {
+    if (reads_++ == cut_at_) {
+      EXPECT_EQ(truncate(path_.c_str(), static_cast<off_t>(keep_)), 0);
+    }
+    return file_.Read(offset, n, out, error);
+  }
+  int reads() const { return reads_; }
+
+ private:
+  ByteSource& file_;
+  const std::string path_;
+  const int cut_at_;
+  const uint64_t keep_;
+  int reads_ = 0;
+};
+
+// A file cut short while it loads, before any of its reads, gives the
+// bad-file status (or, when the cut came after the last byte needed, the
+// whole document), never some of one, and never a bus error.
+TEST_F(XmlStoreTest, FileCutShortWhileItLoads) {
+  std::string one_line = SerializeXml(ManyParagraphs());
+  for (size_t at; (at = one_line.find("\n<")) != std::string::npos;) one_line.erase(at, 1);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"many paragraphs", SerializeXml(ManyParagraphs())},
+      {"huge paragraph", SerializeXml(HugeParagraph())},
+      {"read whole", one_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("cut.xml", c.bytes);
+    Document expected;
+    ASSERT_EQ(ParseXml(c.bytes, &expected), Status::kOk);
+    // How many reads a load takes.
+    int reads;
+    {
+      std::unique_ptr<ByteSource> file;
+      ASSERT_EQ(OpenXml("cut.xml", &file, nullptr), Status::kOk);
+      CuttingSource counted(*file, "cut.xml", -1, 0);
+      Document document;
+      ASSERT_EQ(ReadXml(counted, &document, nullptr), Status::kOk);
+      reads = counted.reads();
+      ASSERT_GE(reads, 2);
+    }
+    int refused = 0;
+    for (int cut_at = 0; cut_at < reads; ++cut_at) {
+      for (const uint64_t keep : {uint64_t{0}, uint64_t{c.bytes.size() / 2}, c.bytes.size() - 1}) {
+        SCOPED_TRACE("cut to " + std::to_string(keep) + " bytes before read " +
+                     std::to_string(cut_at));
+        WriteFile("cut.xml", c.bytes);
+        std::unique_ptr<ByteSource> file;
+        ASSERT_EQ(OpenXml("cut.xml", &file, nullptr), Status::kOk);
+        CuttingSource cutting(*file, "cut.xml", cut_at, keep);
+        Document document = testing::SampleDocument();
+        std::string why;
+        const Status status = ReadXml(cutting, &document, &why);
+        if (status == Status::kOk) {
+          EXPECT_EQ(Dump(document), Dump(expected));
+          continue;
+        }
+        ++refused;
+        EXPECT_EQ(status, Status::kBadXml);
+        EXPECT_EQ(why, "the file was cut short while it was read");
+        EXPECT_TRUE(document.empty());
+      }
+    }
+    // A cut before the first read is always seen.
+    EXPECT_GE(refused, 3);
+  }
+}
+
 // ---------------------------------------------------------------- broken files
 
 // Each broken file gives kBadXml and an empty document, never part of one.
@@ -437,6 +677,76 @@ TEST_F(XmlStoreTest, MissingOrUnreadableFile) {
     EXPECT_EQ(LoadXml(path, &document), Status::kIoError);
     EXPECT_TRUE(document.empty());
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORL_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORL_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// LoadXml's status in a child process whose address space is bounded (but
+// under AddressSanitizer, which needs it unbounded), so that a read without
+// end fails there rather than exhaust the machine; -1 when it did not exit.
+int LoadStatusInBoundedChild(const char* path) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+#ifndef QUORL_TEST_UNDER_ASAN
+    const rlimit limit{rlim_t{2} << 30, rlim_t{2} << 30};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+    Document document;
+    _exit(ToInt(LoadXml(path, &document)));
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Bytes of a source, all one byte, that could hold any size.
+class RepeatedByteSource : public ByteSource {
+ public:
+  RepeatedByteSource(char byte, uint64_t size) : byte_(byte), size_(size) {}
+  uint64_t size() const override { return size_; }
+  size_t Read(uint64_t offset, size_t n, char* out, std::string*) override {
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - std::min(offset, size_)));
+    std::memset(out, byte_, n);
+    return n;
+  }
+
+ private:
+  const char byte_;
+  const uint64_t size_;
+};
+
+// Devices that never end, and huge files, are refused from their first
+// bytes or their size, without being read whole.
+TEST_F(XmlStoreTest, EndlessAndHugeFilesAreRefusedUnread) {
+  // A sparse file of zeros, past what one tree may be built from.
+  const int fd = open("sparse.xml", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{5} << 30), 0);
+  close(fd);
+  for (const char* path : {"/dev/zero", "/dev/urandom", "sparse.xml"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(LoadStatusInBoundedChild(path), ToInt(Status::kBadXml));
+  }
+  Document document = testing::SampleDocument();
+  std::string why;
+  EXPECT_EQ(LoadXml("sparse.xml", &document, &why), Status::kBadXml);
+  EXPECT_EQ(why, "control byte 0 at offset 0");
+  EXPECT_TRUE(document.empty());
+
+  // Blanks are allowed bytes, but no saved file is 8 GiB of nothing else.
+  RepeatedByteSource blanks(' ', uint64_t{8} << 30);
+  document = testing::SampleDocument();
+  EXPECT_EQ(ReadXml(blanks, &document, &why), Status::kTooLarge);
+  EXPECT_EQ(why, "larger than 4294967296 bytes and not laid out as saved documents are");
+  EXPECT_TRUE(document.empty());
 }
 
 // ---------------------------------------------------------------- saving

@@ -110,11 +110,13 @@ TEST(NetworkTest, LoadNamesTheBadFile) {
     const char* error;
   } rows[] = {
       {"no embedding", "model_baseline/word_emb", true, "",
-       "cannot read bad_model/model_baseline/word_emb"},
+       "cannot read bad_model/model_baseline/word_emb: No such file or directory"},
       {"damaged projection", "model_baseline/fc_2.w_0", false, std::string(4, '\0'),
        "bad_model/model_baseline/fc_2.w_0: truncated header"},
-      {"no CRF", "model_baseline/crfw", true, "", "cannot read bad_model/model_baseline/crfw"},
-      {"no vocabulary", "word.dic", true, "", "cannot read bad_model/word.dic"},
+      {"no CRF", "model_baseline/crfw", true, "",
+       "cannot read bad_model/model_baseline/crfw: No such file or directory"},
+      {"no vocabulary", "word.dic", true, "",
+       "cannot read bad_model/word.dic: No such file or directory"},
       {"bad vocabulary", "word.dic", false, "x\ta\n", "bad_model/word.dic: line 1: bad id"},
       {"bad labels", "tag.dic", false, "0\tO\n", "bad_model/tag.dic: 1 labels, expected 57"},
   };

@@ -127,7 +127,7 @@ TEST(TensorFileTest, ErrorNamesTheFile) {
   std::vector<float> values;
   std::string error;
   EXPECT_EQ(ReadTensorFile("no_such_tensor", kShape, &values, &error), Status::kPassUnavailable);
-  EXPECT_EQ(error, "cannot read no_such_tensor");
+  EXPECT_EQ(error, "cannot read no_such_tensor: No such file or directory");
   {
     std::ofstream out("bad_tensor", std::ios::binary);
     out << WithByte(0, 7);
