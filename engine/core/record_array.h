@@ -69,14 +69,20 @@ class RecordArray {
     if (size > capacity_) reserve(size);
     size_ = size;
   }
+  // Both leave the memory calls out when nothing moves: an empty array
+  // holds a null pointer, which even a copy of no bytes may not be given.
   void erase(size_t first, size_t count) {
+    if (count == 0) return;
     std::memmove(static_cast<void*>(data_ + first), data_ + first + count,
                  (size_ - first - count) * sizeof(T));
     size_ -= count;
   }
   void insert(size_t at, const T* values, size_t count) {
+    if (count == 0) return;
     reserve(size_ + count);
-    std::memmove(static_cast<void*>(data_ + at + count), data_ + at, (size_ - at) * sizeof(T));
+    if (at < size_) {
+      std::memmove(static_cast<void*>(data_ + at + count), data_ + at, (size_ - at) * sizeof(T));
+    }
     std::memcpy(static_cast<void*>(data_ + at), values, count * sizeof(T));
     size_ += count;
   }
