@@ -134,6 +134,8 @@ TEST(QuorlPassesTest, PassesDecideTheColumns) {
       {"SRL", {"\t0\troot\t", "Roles=A0:1-1"}, {"Entity=", "Sense="}},
       {"all", {"Entity=S-PER", "Sense=", "Roles=A0:1-1", "\t0\troot\t"}, {}},
       {"NER,WSD", {"Entity=S-PER", "Sense=shui4.1"}, {"\troot\t"}},
+      // A list out of order runs in order: OSKEN again after SRL would drop the parse.
+      {"SRL,OSKEN", {"\t0\troot\t", "Roles=A0:1-1"}, {"Entity="}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.passes);

@@ -35,9 +35,13 @@ bool ParsePasses(const std::string& list, std::vector<quorl::Pass>* out, std::st
       return false;
     }
     if (std::find(out->begin(), out->end(), *pass) == out->end()) out->push_back(*pass);
-    if (comma == std::string::npos) return true;
+    if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  // In the order they build on each other, whatever the list's: a pass run
+  // again after one built on it would drop that one's results.
+  std::sort(out->begin(), out->end());
+  return true;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ enum class Format { kConllu, kWordTag, kJsonLines };
 
 struct Options {
   std::vector<std::string> inputs;  // files; "-" is standard input, as is no file at all
-  std::vector<quorl::Pass> passes;  // in the order given; all six unless --passes says otherwise
+  std::vector<quorl::Pass> passes;  // in the order they build on each other; all six by default
   Format format = Format::kConllu;
   std::optional<quorl::Encoding> encoding;  // unset: detected on each input
   std::string data_dir;                     // empty: the library's default
