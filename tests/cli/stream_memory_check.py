@@ -1,7 +1,8 @@
 """quorl streams: its peak memory on a 50 MB input is that on a 5 MB one,
 within a small margin, so memory does not grow with the input. Word/tag
 output with OSKEN, the inputs made by repeating the sample's lines in a
-fixed shuffled order; the peak is the child's own (wait4's ru_maxrss).
+fixed shuffled order, on two threads; the peak is the child's own (wait4's
+ru_maxrss).
 
     python3 stream_memory_check.py QUORL SAMPLE_GBK WORK_FOLDER
 """
@@ -30,8 +31,13 @@ def make_input(path, lines, megabytes):
 
 
 def peak_kb(quorl, path):
+    # A fixed number of threads: each keeps working memory of its own, so the
+    # peak of a run with as many threads as the machine has cores depends on
+    # how the blocks fall to them, which is not what is measured here.
+    env = dict(os.environ, QUORL_THREADS="2")
     with open(os.devnull, "wb") as sink:
-        child = subprocess.Popen([quorl, "--passes", "OSKEN", "--format", "wordtag", path], stdout=sink)
+        child = subprocess.Popen([quorl, "--passes", "OSKEN", "--format", "wordtag", path], stdout=sink,
+                                 env=env)
         _, status, usage = os.wait4(child.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("quorl on %s: status %d" % (path, os.waitstatus_to_exitcode(status)))
