@@ -9,7 +9,10 @@
 # peak of a run minus the peak of a run on the small sample.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The folder as an absolute path: each run changes into a folder of its own.
 build=${1:-$repo/build}
+[ -d "$build" ] || { echo "driver_run: no build folder $build; build first (bash scripts/build.sh)" >&2; exit 1; }
+build=$(cd "$build" && pwd)
 shift || true
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(1 2 4 8)

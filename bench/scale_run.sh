@@ -13,7 +13,10 @@
 # 40 bytes per input byte.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The folder as an absolute path: each run changes into a folder of its own.
 build=${1:-$repo/build}
+[ -d "$build" ] || { echo "scale_run: no build folder $build; build first (bash scripts/build.sh)" >&2; exit 1; }
+build=$(cd "$build" && pwd)
 shift || true
 shapes=("$@")
 ((${#shapes[@]})) || shapes=(line paras sentence)

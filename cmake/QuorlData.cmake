@@ -10,3 +10,8 @@ if(NOT EXISTS "${QUORL_DATA_DIR}/dict.txt")
   message(WARNING "No dictionary in ${QUORL_DATA_DIR}; run scripts/setup.sh. "
                   "The analysis passes will report missing data until then.")
 endif()
+
+# An installed library reads the data installed beside it: this folder,
+# relative to the library's own. (GNUInstallDirs gives the two folders.)
+file(RELATIVE_PATH QUORL_DATA_DIR_FROM_LIBRARY "${CMAKE_INSTALL_FULL_LIBDIR}"
+     "${CMAKE_INSTALL_FULL_DATADIR}/quorl")

@@ -6,8 +6,10 @@
 
 namespace quorl {
 
-// The QUORL_DATA_DIR environment variable when set and non-empty, else the
-// folder fixed when the library was configured.
+// The QUORL_DATA_DIR environment variable when set and non-empty; else the
+// data folder installed beside the library that holds this code (share/quorl
+// next to its lib/), when that folder exists; else the folder fixed when the
+// library was configured.
 std::string DataDir();
 
 }  // namespace quorl
