@@ -49,10 +49,11 @@ class QUORL_API Analyzer {
   const std::string& data_dir() const;
 
   // Analyses the text: paragraphs (its lines with more than blanks), then
-  // the passes asked for, each after those it builds on (kSrl alone runs
-  // all six). On failure *out is empty and *error (may be null) says why in
-  // one line: kPassUnavailable or kBadData naming the data file, kTooLarge
-  // for a text of 2 GiB or more, kBadSetting for an unknown setting.
+  // the passes asked for, each after those it builds on (kSrl alone also
+  // runs SplitSentence, OSKEN and GParser). On failure *out is empty and
+  // *error (may be null) says why in one line: kPassUnavailable or kBadData
+  // naming the data file, kTooLarge for a text of 2 GiB or more, kBadSetting
+  // for an unknown setting.
   Status Analyze(std::string_view text, const std::vector<Pass>& passes, Analysis* out,
                  std::string* error, const AnalyzeOptions& options = {}) const;
 
