@@ -7,7 +7,8 @@ set -euo pipefail
 
 packages=(cmake g++ clang make pkg-config libpugixml-dev libgtest-dev libgmock-dev
           libbenchmark-dev libxml2-utils python3-jieba time libclang-rt-14-dev
-          python3-numpy)  # numpy: the tests' independent recomputation of the lexical network
+          python3-numpy  # the tests' independent recomputation of the lexical network
+          opencc)        # traditional to simplified for training the entity layer
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -99,11 +99,14 @@ Status ParseEntityModel(std::string_view bytes, EntityModel* model, std::string*
   const uint64_t templates = GetLe(bytes, header + 4, 4);
   if (buckets == 0 || buckets > kMaxBuckets) return fail("bad bucket count");
   if (templates == 0 || templates > kMaxTemplates) return fail("bad template count");
-  model->Resize(static_cast<uint32_t>(buckets), static_cast<uint32_t>(templates));
-  const std::vector<Section> sections = Sections(model);
+  // Every size is checked against the dimensions, and the file's length
+  // against their sum, before anything is allocated for them.
+  EntityModel shape;
+  shape.buckets = static_cast<uint32_t>(buckets);
+  const std::vector<Section> planned = Sections(&shape);
   uint64_t total = header + 8;
-  for (size_t i = 0; i < sections.size(); ++i) {
-    const uint64_t want = uint64_t{sections[i].rows} * sections[i].width * 4;
+  for (size_t i = 0; i < planned.size(); ++i) {
+    const uint64_t want = uint64_t{planned[i].rows} * planned[i].width * 4;
     if (GetLe(bytes, 20 + 8 * i, 8) != want) {
       return fail("section " + std::to_string(i + 1) + " of the wrong size");
     }
@@ -112,6 +115,8 @@ Status ParseEntityModel(std::string_view bytes, EntityModel* model, std::string*
   if (bytes.size() != total) {
     return fail(std::to_string(bytes.size()) + " bytes, expected " + std::to_string(total));
   }
+  model->Resize(static_cast<uint32_t>(buckets), static_cast<uint32_t>(templates));
+  const std::vector<Section> sections = Sections(model);
   size_t at = header + 8;
   for (const Section& s : sections) {
     for (size_t r = 0; r < s.rows; ++r) {

@@ -101,6 +101,18 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
       }
       const Status status = network_->Run(batch, request, &output);
       if (status != Status::kOk) return status;
+      // The trained layer's scores for the whole round at once.
+      if (method == Method::kTrained) {
+        features.clear();
+        for (size_t j = first; j < last; ++j) {
+          entities::ExtractFeatures(
+              entities::FeaturesInput(jobs[j].piece, output.labels.data() + output.offsets[j - first],
+                                      network_->labels()),
+              model_.buckets, &features);
+        }
+        entities::ScoreEntityTagsBatch(model_, network::FastKernels(), output.first_states.data(),
+                                       output.offsets, features.data(), &scores);
+      }
       for (size_t j = first; j < last; ++j) {
         const Piece& piece = jobs[j].piece;
         const size_t n = piece.chars.size();
@@ -108,15 +120,10 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
         const uint8_t* labels = output.labels.data() + row;
         std::vector<Span> spans;
         if (method == Method::kTrained) {
-          features.clear();
-          entities::ExtractFeatures(entities::FeaturesInput(piece, labels, network_->labels()),
-                                    model_.buckets, &features);
-          entities::ScoreEntityTags(model_, network::FastKernels(),
-                                    output.first_states.data() + row * entities::kInputWidth, n,
-                                    features.data(), &scores);
           const std::vector<entities::TagMask> masks = entities::EdgeMasks(piece);
           char_tags.resize(n);
-          entities::DecodeEntityTags(model_, scores.data(), n, masks.data(), char_tags.data());
+          entities::DecodeEntityTags(model_, scores.data() + row * entities::kTagStride, n, masks.data(),
+                                     char_tags.data());
           spans = entities::SpansOfTags(char_tags.data(), n);
           // TIME from the network where it overlaps none of the trained spans.
           const size_t trained = spans.size();

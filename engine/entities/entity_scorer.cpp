@@ -1,6 +1,8 @@
 #include "engine/entities/entity_scorer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace quorl::entities {
 namespace {
@@ -37,6 +39,82 @@ void ScoreEntityTags(const EntityModel& m, const network::KernelSet& k, const fl
     for (uint32_t f = 0; f < m.templates; ++f) {
       const float* w = m.sparse.data() + size_t{features[pos * m.templates + f]} * kTagStride;
       for (size_t tag = 0; tag < kTags; ++tag) row[tag] += w[tag];
+    }
+  }
+}
+
+void ScoreEntityTagsBatch(const EntityModel& m, const network::KernelSet& k, const float* first_states,
+                          const std::vector<size_t>& offsets, const uint32_t* features,
+                          std::vector<float>* scores) {
+  // Groups of up to this many characters share their scratch: sentences
+  // longest first, so that a group's GRUs step together for long.
+  constexpr size_t kGroupRows = 1024;
+  const size_t count = offsets.empty() ? 0 : offsets.size() - 1;
+  const size_t rows = count == 0 ? 0 : offsets.back();
+  scores->assign(rows * kTagStride, 0.0f);
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  auto length = [&](size_t i) { return offsets[i + 1] - offsets[i]; };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length(a) > length(b); });
+  std::vector<float> x, proj, states, emis, h, gru_scratch;
+  std::vector<const float*> p_rows;
+  std::vector<float*> out_rows;
+  std::vector<size_t> members, start;
+  for (size_t i = 0; i < count;) {
+    if (length(order[i]) == 0) break;
+    members.clear();
+    start.clear();
+    size_t group_rows = 0;
+    while (i < count && length(order[i]) > 0 &&
+           (members.empty() || group_rows + length(order[i]) <= kGroupRows)) {
+      members.push_back(order[i]);
+      start.push_back(group_rows);
+      group_rows += length(order[i]);
+      ++i;
+    }
+    x.resize(group_rows * kInputWidth);
+    for (size_t g = 0; g < members.size(); ++g) {
+      std::memcpy(x.data() + start[g] * kInputWidth, first_states + offsets[members[g]] * kInputWidth,
+                  length(members[g]) * kInputWidth * sizeof(float));
+    }
+    proj.resize(group_rows * kProjWidth);
+    states.resize(group_rows * kStateWidth);
+    emis.resize(group_rows * kTagStride);
+    k.gemm(group_rows, kInputWidth, kProjWidth, x.data(), kInputWidth, m.proj_w.data(), kProjWidth,
+           m.proj_b.data(), proj.data(), kProjWidth);
+    const size_t n = members.size();
+    h.resize(n * kHidden);
+    gru_scratch.resize(n * network::kGruScratchPerRow);
+    p_rows.resize(n);
+    out_rows.resize(n);
+    for (int dir = 0; dir < 2; ++dir) {
+      std::fill(h.begin(), h.end(), 0.0f);
+      size_t active = n;
+      for (size_t t = 0;; ++t) {
+        while (active > 0 && length(members[active - 1]) <= t) --active;
+        if (active == 0) break;
+        for (size_t g = 0; g < active; ++g) {
+          const size_t len = length(members[g]);
+          const size_t pos = start[g] + (dir == 0 ? t : len - 1 - t);
+          p_rows[g] = proj.data() + pos * kProjWidth + dir * kGates;
+          out_rows[g] = states.data() + pos * kStateWidth + dir * kHidden;
+        }
+        k.gru_step(active, m.gru[dir].data(), p_rows.data(), h.data(), out_rows.data(),
+                   gru_scratch.data());
+      }
+    }
+    k.gemm(group_rows, kStateWidth, kTagStride, states.data(), kStateWidth, m.emis_w.data(), kTagStride,
+           m.emis_b.data(), emis.data(), kTagStride);
+    for (size_t g = 0; g < members.size(); ++g) {
+      const size_t base = offsets[members[g]];
+      for (size_t t = 0; t < length(members[g]); ++t) {
+        float* row = scores->data() + (base + t) * kTagStride;
+        std::memcpy(row, emis.data() + (start[g] + t) * kTagStride, kTagStride * sizeof(float));
+        for (uint32_t f = 0; f < m.templates; ++f) {
+          const float* w = m.sparse.data() + size_t{features[(base + t) * m.templates + f]} * kTagStride;
+          for (size_t tag = 0; tag < kTags; ++tag) row[tag] += w[tag];
+        }
+      }
     }
   }
 }

@@ -27,6 +27,14 @@ void ScoreEntityTags(const EntityModel& model, const network::KernelSet& kernels
                      const float* first_states, size_t n, const uint32_t* features,
                      std::vector<float>* scores, ScoreTrace* trace = nullptr);
 
+// The same for many sentences at once, their GRU steps in lockstep: rows
+// [offsets[i], offsets[i + 1]) of first_states (kInputWidth wide) and of
+// features (model.templates wide) are sentence i's; *scores gets
+// offsets.back() rows of kTagStride. The scores equal ScoreEntityTags's.
+void ScoreEntityTagsBatch(const EntityModel& model, const network::KernelSet& kernels,
+                          const float* first_states, const std::vector<size_t>& offsets,
+                          const uint32_t* features, std::vector<float>* scores);
+
 // Which tags each character may take: bit t set when tag t is allowed.
 using TagMask = uint16_t;
 inline constexpr TagMask kAllTags = (1u << kTags) - 1;

@@ -160,13 +160,41 @@ bool InitialModel(const std::string& network_dir, const TrainOptions& options, E
 }
 
 double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptions& options,
-                       EntityModel* g) {
+                       EntityModel* g, uint64_t noise) {
   const network::KernelSet& k = network::BaselineKernels();
   const size_t n = ex.n;
   if (n == 0) return 0;
+  // Dropout: inputs and states kept with probability 1 - p, scaled by 1/(1 - p).
+  const bool drop = noise != 0 && options.dropout > 0.0f;
+  Rng dice(noise);
+  const float keep_scale = drop ? 1.0f / (1.0f - options.dropout) : 1.0f;
+  auto mask = [&](size_t count) {
+    std::vector<float> out(count, 1.0f);
+    if (drop) {
+      for (float& v : out) v = dice.Uniform() < options.dropout ? 0.0f : keep_scale;
+    }
+    return out;
+  };
+  std::vector<float> inputs = ex.first_states;
+  const std::vector<float> input_mask = mask(inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) inputs[i] *= input_mask[i];
   std::vector<float> scores;
   ScoreTrace trace;
-  ScoreEntityTags(m, k, ex.first_states.data(), n, ex.features.data(), &scores, &trace);
+  ScoreEntityTags(m, k, inputs.data(), n, ex.features.data(), &scores, &trace);
+  const std::vector<float> state_mask = mask(n * kStateWidth);
+  std::vector<float> dropped = trace.states;
+  if (drop) {
+    // The emission again over the states as dropped, with the features' rows.
+    for (size_t i = 0; i < dropped.size(); ++i) dropped[i] *= state_mask[i];
+    std::vector<float> dense;
+    dense.resize(n * kTagStride);
+    std::vector<float> plain(n * kTagStride);
+    k.gemm(n, kStateWidth, kTagStride, trace.states.data(), kStateWidth, m.emis_w.data(), kTagStride,
+           m.emis_b.data(), plain.data(), kTagStride);
+    k.gemm(n, kStateWidth, kTagStride, dropped.data(), kStateWidth, m.emis_w.data(), kTagStride,
+           m.emis_b.data(), dense.data(), kTagStride);
+    for (size_t i = 0; i < scores.size(); ++i) scores[i] += dense[i] - plain[i];
+  }
 
   // The CRF over allowed BIOES paths, in doubles.
   double trans[kTags][kTags];
@@ -229,7 +257,7 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   }
 
   // The emission and the features.
-  const float* states = trace.states.data();
+  const float* states = dropped.data();
   std::vector<float> d_states(n * kStateWidth, 0.0f);
   for (size_t t = 0; t < n; ++t) {
     const float* de = d_scores.data() + t * kTagStride;
@@ -242,7 +270,7 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
         gw[j] += s * de[j];
         back += de[j] * w[j];
       }
-      d_states[t * kStateWidth + q] = back;
+      d_states[t * kStateWidth + q] = back * state_mask[t * kStateWidth + q];
     }
     for (size_t j = 0; j < kTags; ++j) g->emis_b[j] += de[j];
     if (options.sparse) {
@@ -266,8 +294,9 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
     std::fill(dh.begin(), dh.end(), 0.0f);
     for (size_t step = n; step-- > 0;) {
       const size_t pos = dir == 0 ? step : n - 1 - step;
-      const float* h_prev =
-          step == 0 ? zero.data() : states + (dir == 0 ? pos - 1 : pos + 1) * kStateWidth + dir * H;
+      const float* h_prev = step == 0 ? zero.data()
+                                      : trace.states.data() +
+                                            (dir == 0 ? pos - 1 : pos + 1) * kStateWidth + dir * H;
       const float* p = trace.proj.data() + pos * kProjWidth + dir * kGates;
       for (size_t q = 0; q < H; ++q) dh[q] += d_states[pos * kStateWidth + dir * H + q];
       k.gemm(1, H, 2 * H, h_prev, H, w, 2 * H, nullptr, gates.data(), 2 * H);
@@ -313,7 +342,7 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
     for (size_t i = 0; i < H * H; ++i) gw[2 * H * H + i] += sum[i];
   }
   std::vector<float> x_t(kInputWidth * n), sum(kInputWidth * kProjWidth);
-  Transpose(ex.first_states.data(), n, kInputWidth, kInputWidth, x_t.data());
+  Transpose(inputs.data(), n, kInputWidth, kInputWidth, x_t.data());
   k.gemm(kInputWidth, n, kProjWidth, x_t.data(), n, d_proj.data(), kProjWidth, nullptr, sum.data(),
          kProjWidth);
   for (size_t i = 0; i < sum.size(); ++i) g->proj_w[i] += sum[i];
@@ -346,7 +375,8 @@ void Train(const std::vector<Example>& examples, const std::vector<size_t>& trai
     for (size_t b = 0; b < order.size(); b += options.batch) {
       grad.Resize(model->buckets, model->templates);
       for (size_t e = b; e < std::min(order.size(), b + options.batch); ++e) {
-        LossAndGradient(*model, examples[order[e]], options, &grad);
+        LossAndGradient(*model, examples[order[e]], options, &grad,
+                        options.seed * 0x9E3779B97F4A7C15ull + steps * 4096 + (e - b) + 1);
       }
       ++steps;
       const double c1 = 1 - std::pow(beta1, static_cast<double>(steps));

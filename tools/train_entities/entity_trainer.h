@@ -44,6 +44,7 @@ struct TrainOptions {
   bool sparse = true;     // the hashed features
   bool tune_gru = true;   // train the BiGRU, not only what lies above it
   bool average = false;   // hand out the mean of the weights over every step so far
+  float dropout = 0.0f;   // share of the BiGRU's inputs and outputs dropped in training
 };
 
 // The layer initialised from the network's second BiGRU layer (model_dir's
@@ -65,9 +66,10 @@ Score Evaluate(const EntityModel& model, const std::vector<Example>& examples,
                const std::vector<size_t>& indices);
 
 // The CRF's negative log-likelihood of one example and its gradient, added
-// into *gradient (a model of the same shape); for the gradient check.
+// into *gradient (a model of the same shape). noise seeds the dropout masks
+// when options.dropout is set; 0 drops nothing.
 double LossAndGradient(const EntityModel& model, const Example& example, const TrainOptions& options,
-                       EntityModel* gradient);
+                       EntityModel* gradient, uint64_t noise = 0);
 
 }  // namespace quorl::entities
 

@@ -6,8 +6,8 @@
 //
 // FILE is a Universal NER IOB2 file (or CoNLL-U with ner=) in simplified
 // characters. Options: --epochs N, --lr X, --sparse-lr X, --buckets B,
-// --batch N, --seed S, --no-sparse, --no-gru, --average, --threads T (folds
-// at once).
+// --batch N, --seed S, --no-sparse, --no-gru, --average, --dropout P,
+// --threads T (folds at once).
 // The lexical network and the segmenter's data come from $QUORL_DATA_DIR or
 // the configured data folder.
 #include <cstdio>
@@ -33,7 +33,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: train_entities --train FILE (--out MODEL | --cv K) [--epochs N] [--lr X]\n"
                "       [--sparse-lr X] [--buckets B] [--batch N] [--seed S] [--no-sparse] [--no-gru]\n"
-               "       [--average] [--threads T]\n");
+               "       [--average] [--dropout P] [--threads T]\n");
   return 2;
 }
 
@@ -66,10 +66,12 @@ int main(int argc, char** argv) {
     else if (arg == "--no-sparse") options.sparse = false;
     else if (arg == "--no-gru") options.tune_gru = false;
     else if (arg == "--average") options.average = true;
+    else if (arg == "--dropout" && (v = value())) options.dropout = std::strtof(v, nullptr);
     else return Usage();
   }
   if (train_path.empty() || (out_path.empty() == (folds == 0)) || folds == 1 || folds < 0 ||
-      options.buckets == 0 || options.batch == 0 || options.epochs <= 0 || threads == 0) {
+      options.buckets == 0 || options.batch == 0 || options.epochs <= 0 || threads == 0 ||
+      options.dropout < 0.0f || options.dropout >= 1.0f) {
     return Usage();
   }
   std::string error;
