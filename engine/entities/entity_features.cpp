@@ -44,7 +44,9 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 }  // namespace
 
-void ExtractFeatures(const FeatureSentence& s, uint32_t buckets, std::vector<uint32_t>* rows) {
+void ExtractFeatures(const FeatureSentence& s, uint32_t buckets, uint32_t templates,
+                     std::vector<uint32_t>* rows) {
+  if (templates > kFeatureTemplates) templates = kFeatureTemplates;
   const size_t n = s.length;
   // The word of each character, and its place in it: 0 begin, 1 middle, 2 end, 3 single, 4 none.
   std::vector<uint32_t> word_of(n, kNone);
@@ -57,40 +59,58 @@ void ExtractFeatures(const FeatureSentence& s, uint32_t buckets, std::vector<uin
   auto label = [&](ptrdiff_t t) -> uint32_t {
     return t < 0 || static_cast<size_t>(t) >= n ? 0xFFu : s.labels[t];
   };
-  std::string word;
+  auto text_of = [&](uint32_t w) {
+    std::string out;
+    for (uint32_t k = s.word_begin[w]; k < s.word_end[w]; ++k) {
+      const char32_t c = s.chars[k];
+      out.append(reinterpret_cast<const char*>(&c), sizeof c);
+    }
+    return out;
+  };
+  std::string word, before, after;
+  uint32_t row[kFeatureTemplates];
   for (size_t i = 0; i < n; ++i) {
     const ptrdiff_t t = static_cast<ptrdiff_t>(i);
     const uint32_t w = word_of[i];
     uint32_t place = 4, length = 0;
-    std::string_view pos;
+    std::string_view pos, pos_before = "^", pos_after = "$";
     word.clear();
+    before.assign("^");
+    after.assign("$");
     if (w != kNone) {
       const uint32_t b = s.word_begin[w], e = s.word_end[w];
       length = e - b;
       place = length == 1 ? 3 : i == b ? 0 : i + 1 == e ? 2 : 1;
       pos = s.word_pos[w];
-      for (uint32_t k = b; k < e; ++k) {
-        const char32_t c = s.chars[k];
-        word.append(reinterpret_cast<const char*>(&c), sizeof c);
+      word = text_of(w);
+      if (w > 0) {
+        before = text_of(w - 1);
+        pos_before = s.word_pos[w - 1];
+      }
+      if (w + 1 < s.word_begin.size()) {
+        after = text_of(w + 1);
+        pos_after = s.word_pos[w + 1];
       }
     }
     const uint32_t capped = length > 6 ? 6 : length;
-    rows->push_back(Hash(0).Add(ch(t)).Row(buckets));
-    rows->push_back(Hash(1).Add(ch(t - 1)).Row(buckets));
-    rows->push_back(Hash(2).Add(ch(t + 1)).Row(buckets));
-    rows->push_back(Hash(3).Add(ch(t - 1)).Add(ch(t)).Row(buckets));
-    rows->push_back(Hash(4).Add(ch(t)).Add(ch(t + 1)).Row(buckets));
-    rows->push_back(Hash(5).Add(label(t)).Row(buckets));
-    rows->push_back(Hash(6).Add(label(t - 1)).Add(label(t)).Row(buckets));
-    rows->push_back(Hash(7).Add(label(t)).Add(label(t + 1)).Row(buckets));
-    rows->push_back(Hash(8).Add(word).Add(place).Row(buckets));
-    rows->push_back(Hash(9).Add(pos).Add(place).Row(buckets));
-    rows->push_back(Hash(10).Add(place).Add(capped).Add(pos).Row(buckets));
-    rows->push_back(Hash(11)
-                        .Add(CharClass(ch(t - 1)))
-                        .Add(CharClass(ch(t)))
-                        .Add(CharClass(ch(t + 1)))
-                        .Row(buckets));
+    row[0] = Hash(0).Add(ch(t)).Row(buckets);
+    row[1] = Hash(1).Add(ch(t - 1)).Row(buckets);
+    row[2] = Hash(2).Add(ch(t + 1)).Row(buckets);
+    row[3] = Hash(3).Add(ch(t - 1)).Add(ch(t)).Row(buckets);
+    row[4] = Hash(4).Add(ch(t)).Add(ch(t + 1)).Row(buckets);
+    row[5] = Hash(5).Add(label(t)).Row(buckets);
+    row[6] = Hash(6).Add(label(t - 1)).Add(label(t)).Row(buckets);
+    row[7] = Hash(7).Add(label(t)).Add(label(t + 1)).Row(buckets);
+    row[8] = Hash(8).Add(word).Add(place).Row(buckets);
+    row[9] = Hash(9).Add(pos).Add(place).Row(buckets);
+    row[10] = Hash(10).Add(place).Add(capped).Add(pos).Row(buckets);
+    row[11] = Hash(11).Add(CharClass(ch(t - 1))).Add(CharClass(ch(t))).Add(CharClass(ch(t + 1))).Row(buckets);
+    // The words around: their tags, and the words themselves.
+    row[12] = Hash(12).Add(pos_before).Add(pos).Add(place).Row(buckets);
+    row[13] = Hash(13).Add(pos).Add(pos_after).Add(place).Row(buckets);
+    row[14] = Hash(14).Add(before).Add(place).Row(buckets);
+    row[15] = Hash(15).Add(after).Add(place).Row(buckets);
+    rows->insert(rows->end(), row, row + templates);
   }
 }
 

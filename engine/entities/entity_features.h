@@ -13,7 +13,8 @@
 
 namespace quorl::entities {
 
-inline constexpr uint32_t kFeatureTemplates = 12;
+// The templates this build knows; a model may use the first few of them.
+inline constexpr uint32_t kFeatureTemplates = 16;
 
 // One sentence as the features see it: its characters, the network's label
 // of each, and the segmenter's words as character ranges with their tags
@@ -27,8 +28,10 @@ struct FeatureSentence {
   std::vector<std::string_view> word_pos;
 };
 
-// n × kFeatureTemplates rows of a table of `buckets` rows, appended to *rows.
-void ExtractFeatures(const FeatureSentence& sentence, uint32_t buckets, std::vector<uint32_t>* rows);
+// n × templates rows of a table of `buckets` rows, appended to *rows: for each
+// character, the first `templates` (at most kFeatureTemplates) templates.
+void ExtractFeatures(const FeatureSentence& sentence, uint32_t buckets, uint32_t templates,
+                     std::vector<uint32_t>* rows);
 
 }  // namespace quorl::entities
 

@@ -58,9 +58,9 @@ Status EntityRecognizer::Load(const LexicalNetwork* network, const std::string& 
   r->network_ = network;
   const Status status = entities::LoadEntityModel(model_path, &r->model_, error);
   if (status != Status::kOk) return status;
-  if (r->model_.templates != entities::kFeatureTemplates) {
+  if (r->model_.templates > entities::kFeatureTemplates) {
     *error = model_path + ": " + std::to_string(r->model_.templates) +
-             " feature templates, this build reads " + std::to_string(entities::kFeatureTemplates);
+             " feature templates, this build knows " + std::to_string(entities::kFeatureTemplates);
     return Status::kPassUnavailable;
   }
   *recognizer = std::move(r);
@@ -108,7 +108,7 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
           entities::ExtractFeatures(
               entities::FeaturesInput(jobs[j].piece, output.labels.data() + output.offsets[j - first],
                                       network_->labels()),
-              model_.buckets, &features);
+              model_.buckets, model_.templates, &features);
         }
         entities::ScoreEntityTagsBatch(model_, network::FastKernels(), output.first_states.data(),
                                        output.offsets, features.data(), &scores);

@@ -6,6 +6,7 @@
 //
 // GOLD_FILE is CoNLL-U with ner= in MISC (or IOB2) in simplified characters.
 // The data folder is $QUORL_DATA_DIR or the configured one.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/encoding.h"
 #include "engine/entities/entity_recognizer.h"
 #include "engine/lexical/segmenter.h"
+#include "engine/network/label_words.h"
 #include "engine/passes/entity_tagger.h"
 #include "tools/entity_corpus/entity_corpus.h"
 
@@ -28,6 +30,35 @@ void Print(const char* name, const Score& s) {
               "ORG %.3f (P %.3f R %.3f)\n",
               name, s.F1(kTypes), s.Precision(kTypes), s.Recall(kTypes), s.F1(0), s.Precision(0),
               s.Recall(0), s.F1(1), s.Precision(1), s.Recall(1), s.F1(2), s.Precision(2), s.Recall(2));
+}
+
+// The network's PER/LOC/ORG spans widened to every word they touch: the
+// other edge rule, measured against keeping the words wholly inside.
+std::vector<Span> NetworkSpansWidened(const EntityRecognizer& recognizer, const std::string& text,
+                                      const std::vector<uint32_t>& begin, const std::vector<uint32_t>& end) {
+  std::u32string chars;
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t cp;
+    pos += DecodeChar(text, pos, Encoding::kUtf8, &cp);
+    chars.push_back(cp);
+  }
+  NetworkOutput output;
+  recognizer.network().Run({chars}, NetworkRequest(), &output);
+  std::vector<Span> spans;
+  for (const LabelWord& w : DecodeLabelEntities(output.labels.data(), chars.size(),
+                                                recognizer.network().labels())) {
+    const size_t type = w.tag == "PER" ? 0 : w.tag == "LOC" ? 1 : w.tag == "ORG" ? 2 : kTypes;
+    if (type == kTypes) continue;
+    size_t b = w.begin, e = w.end;
+    for (size_t k = 0; k < begin.size(); ++k) {
+      if (begin[k] < w.end && w.begin < end[k]) {
+        b = std::min<size_t>(b, begin[k]);
+        e = std::max<size_t>(e, end[k]);
+      }
+    }
+    spans.push_back({b, e, type});
+  }
+  return SpansOfWordTags(WordTags(spans, begin, end), begin, end);
 }
 
 }  // namespace
@@ -51,7 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measure_entities: %s\n", error.c_str());
     return 1;
   }
-  Score rules, network, trained, oracle;
+  Score rules, network, widened, trained, oracle;
   size_t gold_total = 0;
   for (const GoldSentence& s : sentences) {
     std::vector<EntityWord> words;
@@ -80,6 +111,7 @@ int main(int argc, char** argv) {
     const EntitySentence sentence{s.text, &words};
     recognizer->Tag({sentence}, &tags, EntityRecognizer::Method::kNetworkLabels);
     network.Add(s.gold, SpansOfWordTags(tags[0], begin, end));
+    widened.Add(s.gold, NetworkSpansWidened(*recognizer, s.text, begin, end));
     recognizer->Tag({sentence}, &tags, EntityRecognizer::Method::kTrained);
     trained.Add(s.gold, SpansOfWordTags(tags[0], begin, end));
     // The best any tagging of these words can do: gold spans on word edges.
@@ -90,6 +122,7 @@ int main(int argc, char** argv) {
               gold_total);
   Print("rules", rules);
   Print("network labels", network);
+  Print("  (widened)", widened);
   Print("trained layer", trained);
   Print("(gold on words)", oracle);
   return 0;

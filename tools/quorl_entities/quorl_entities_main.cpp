@@ -23,8 +23,9 @@ constexpr char kHelp[] =
     "MODEL is the trained layer (models/entities_gsd.qent). --network tags\n"
     "with the lexical network's own labels instead. --dump prints, before each\n"
     "line's words, a line \"words B,E B,E ...\" (character ranges) and a line\n"
-    "\"features R R ...\" (the feature table rows, 12 per character), for the\n"
-    "tests' recomputation. Data folder: $QUORL_DATA_DIR or the configured one.\n"
+    "\"features R R ...\" (the feature table's rows, as many per character as\n"
+    "the model has templates), for the tests' recomputation. Data folder:\n"
+    "$QUORL_DATA_DIR or the configured one.\n"
     "A line that is not UTF-8 is tagged with its bad bytes read as U+FFFD.\n";
 
 }  // namespace
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         std::vector<uint32_t> rows;
         entities::ExtractFeatures(
             entities::FeaturesInput(p, output.labels.data(), recognizer->network().labels()),
-            recognizer->model().buckets, &rows);
+            recognizer->model().buckets, recognizer->model().templates, &rows);
         for (uint32_t r : rows) text += ' ' + std::to_string(r);
       }
       std::printf("%s\n", text.c_str());

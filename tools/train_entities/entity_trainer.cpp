@@ -85,7 +85,7 @@ void GoldTags(const std::vector<Span>& spans, size_t n, std::vector<uint8_t>* ta
 
 std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
                                      const LexicalNetwork& network, const Lexicon& lexicon,
-                                     uint32_t buckets) {
+                                     uint32_t buckets, uint32_t templates) {
   std::vector<Example> examples;
   for (const GoldSentence& s : sentences) {
     std::vector<EntityWord> words;
@@ -120,7 +120,7 @@ std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
       ex.first_states.assign(output.first_states.begin() + row * kInputWidth,
                              output.first_states.begin() + (row + ex.n) * kInputWidth);
       ExtractFeatures(FeaturesInput(ex.piece, output.labels.data() + row, network.labels()), buckets,
-                      &ex.features);
+                      templates, &ex.features);
     }
     first = last;
   }
@@ -129,7 +129,7 @@ std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
 
 bool InitialModel(const std::string& network_dir, const TrainOptions& options, EntityModel* model,
                   std::string* error) {
-  model->Resize(options.buckets, kFeatureTemplates);
+  model->Resize(options.buckets, options.templates);
   const std::string dir = network_dir + "/model_baseline/";
   std::vector<float> fc_w[2], fc_b[2], gru_b[2];
   const int64_t h = static_cast<int64_t>(H);

@@ -23,7 +23,7 @@ namespace quorl::entities {
 struct Example {
   size_t n = 0;
   std::vector<float> first_states;  // n × kInputWidth
-  std::vector<uint32_t> features;   // n × kFeatureTemplates
+  std::vector<uint32_t> features;   // n × the model's templates
   std::vector<uint8_t> gold;        // a tag per character
   Piece piece;                      // the segmenter's words
   std::vector<Span> gold_spans;
@@ -32,10 +32,11 @@ struct Example {
 // One example per sentence (a sentence longer than a piece is left out).
 std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
                                      const LexicalNetwork& network, const Lexicon& lexicon,
-                                     uint32_t buckets);
+                                     uint32_t buckets, uint32_t templates);
 
 struct TrainOptions {
   uint32_t buckets = 1u << 15;
+  uint32_t templates = kFeatureTemplates;  // the first this many feature templates
   int epochs = 8;
   size_t batch = 8;
   float learning_rate = 1e-3f;

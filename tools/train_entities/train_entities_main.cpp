@@ -7,7 +7,7 @@
 // FILE is a Universal NER IOB2 file (or CoNLL-U with ner=) in simplified
 // characters. Options: --epochs N, --lr X, --sparse-lr X, --buckets B,
 // --batch N, --seed S, --no-sparse, --no-gru, --average, --dropout P,
-// --threads T (folds at once).
+// --templates N (the first N feature templates), --threads T (folds at once).
 // The lexical network and the segmenter's data come from $QUORL_DATA_DIR or
 // the configured data folder.
 #include <cstdio>
@@ -33,7 +33,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: train_entities --train FILE (--out MODEL | --cv K) [--epochs N] [--lr X]\n"
                "       [--sparse-lr X] [--buckets B] [--batch N] [--seed S] [--no-sparse] [--no-gru]\n"
-               "       [--average] [--dropout P] [--threads T]\n");
+               "       [--average] [--dropout P] [--templates N] [--threads T]\n");
   return 2;
 }
 
@@ -66,12 +66,14 @@ int main(int argc, char** argv) {
     else if (arg == "--no-sparse") options.sparse = false;
     else if (arg == "--no-gru") options.tune_gru = false;
     else if (arg == "--average") options.average = true;
+    else if (arg == "--templates" && (v = value())) options.templates = static_cast<uint32_t>(std::atol(v));
     else if (arg == "--dropout" && (v = value())) options.dropout = std::strtof(v, nullptr);
     else return Usage();
   }
   if (train_path.empty() || (out_path.empty() == (folds == 0)) || folds == 1 || folds < 0 ||
       options.buckets == 0 || options.batch == 0 || options.epochs <= 0 || threads == 0 ||
-      options.dropout < 0.0f || options.dropout >= 1.0f) {
+      options.dropout < 0.0f || options.dropout >= 1.0f || options.templates == 0 ||
+      options.templates > kFeatureTemplates) {
     return Usage();
   }
   std::string error;
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "train_entities: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<Example> examples = PrepareExamples(sentences, *network, *lexicon, options.buckets);
+  const std::vector<Example> examples =
+      PrepareExamples(sentences, *network, *lexicon, options.buckets, options.templates);
   std::fprintf(stderr, "train_entities: %zu sentences (%zu dropped), %zu examples\n", sentences.size(),
                dropped, examples.size());
 
