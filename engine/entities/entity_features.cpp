@@ -67,30 +67,20 @@ void ExtractFeatures(const FeatureSentence& s, uint32_t buckets, uint32_t templa
     }
     return out;
   };
-  std::string word, before, after;
+  std::string word;
   uint32_t row[kFeatureTemplates];
   for (size_t i = 0; i < n; ++i) {
     const ptrdiff_t t = static_cast<ptrdiff_t>(i);
     const uint32_t w = word_of[i];
     uint32_t place = 4, length = 0;
-    std::string_view pos, pos_before = "^", pos_after = "$";
+    std::string_view pos;
     word.clear();
-    before.assign("^");
-    after.assign("$");
     if (w != kNone) {
       const uint32_t b = s.word_begin[w], e = s.word_end[w];
       length = e - b;
       place = length == 1 ? 3 : i == b ? 0 : i + 1 == e ? 2 : 1;
       pos = s.word_pos[w];
       word = text_of(w);
-      if (w > 0) {
-        before = text_of(w - 1);
-        pos_before = s.word_pos[w - 1];
-      }
-      if (w + 1 < s.word_begin.size()) {
-        after = text_of(w + 1);
-        pos_after = s.word_pos[w + 1];
-      }
     }
     const uint32_t capped = length > 6 ? 6 : length;
     row[0] = Hash(0).Add(ch(t)).Row(buckets);
@@ -105,11 +95,6 @@ void ExtractFeatures(const FeatureSentence& s, uint32_t buckets, uint32_t templa
     row[9] = Hash(9).Add(pos).Add(place).Row(buckets);
     row[10] = Hash(10).Add(place).Add(capped).Add(pos).Row(buckets);
     row[11] = Hash(11).Add(CharClass(ch(t - 1))).Add(CharClass(ch(t))).Add(CharClass(ch(t + 1))).Row(buckets);
-    // The words around: their tags, and the words themselves.
-    row[12] = Hash(12).Add(pos_before).Add(pos).Add(place).Row(buckets);
-    row[13] = Hash(13).Add(pos).Add(pos_after).Add(place).Row(buckets);
-    row[14] = Hash(14).Add(before).Add(place).Row(buckets);
-    row[15] = Hash(15).Add(after).Add(place).Row(buckets);
     rows->insert(rows->end(), row, row + templates);
   }
 }

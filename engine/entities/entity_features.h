@@ -14,7 +14,7 @@
 namespace quorl::entities {
 
 // The templates this build knows; a model may use the first few of them.
-inline constexpr uint32_t kFeatureTemplates = 16;
+inline constexpr uint32_t kFeatureTemplates = 12;
 
 // One sentence as the features see it: its characters, the network's label
 // of each, and the segmenter's words as character ranges with their tags
