@@ -2,6 +2,7 @@
 // sentences, edge-constrained decoding, and spans back onto words.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,39 @@ TEST(EntityScorerTest, DecodesWithinWordEdges) {
   // Within the edges E may not close at character 1, inside a word: the LOC
   // stretches to the end of the second word instead.
   EXPECT_EQ(text(edged), std::to_string(kB) + " " + std::to_string(kI) + " " + std::to_string(kE) + " 0 ");
+}
+
+// Scoring sentences together gives each the scores it gets alone, bit for
+// bit, whatever their lengths and order.
+TEST(EntityScorerTest, BatchScoresEqualSingleOnes) {
+  EntityModel model;
+  model.Resize(32, 2);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> weight(-0.2f, 0.2f);
+  for (std::vector<float>* a : {&model.proj_w, &model.proj_b, &model.gru[0], &model.gru[1], &model.emis_w,
+                                &model.emis_b, &model.sparse}) {
+    for (float& x : *a) x = weight(rng);
+  }
+  const std::vector<size_t> lengths = {5, 0, 17, 1, 1100, 9};
+  std::vector<size_t> offsets = {0};
+  for (size_t n : lengths) offsets.push_back(offsets.back() + n);
+  std::vector<float> states(offsets.back() * kInputWidth);
+  for (float& x : states) x = weight(rng) * 4;
+  std::vector<uint32_t> features(offsets.back() * 2);
+  for (uint32_t& f : features) f = rng() % 32;
+  for (const network::KernelSet* k : {&network::ReferenceKernels(), &network::FastKernels()}) {
+    SCOPED_TRACE(k->name);
+    std::vector<float> batch, single;
+    ScoreEntityTagsBatch(model, *k, states.data(), offsets, features.data(), &batch);
+    ASSERT_EQ(batch.size(), offsets.back() * kTagStride);
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      ScoreEntityTags(model, *k, states.data() + offsets[i] * kInputWidth, lengths[i],
+                      features.data() + offsets[i] * 2, &single);
+      EXPECT_EQ(single, std::vector<float>(batch.begin() + offsets[i] * kTagStride,
+                                           batch.begin() + offsets[i + 1] * kTagStride))
+          << "sentence " << i;
+    }
+  }
 }
 
 }  // namespace
