@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<Lexicon> lexicon = Lexicon::Load(DataDir(), &error);
   std::unique_ptr<const EntityRecognizer> recognizer;
-  if (!lexicon || EntityRecognizer::Load(DataDir() + "/" + kLexicalNetworkFolder, argv[1], &recognizer,
+  if (!lexicon || EntityRecognizer::Load(DataDir(), argv[1], &recognizer,
                                          &error) != Status::kOk) {
     std::fprintf(stderr, "entities_throughput: %s\n", error.c_str());
     return 1;

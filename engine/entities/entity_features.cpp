@@ -1,5 +1,6 @@
 #include "engine/entities/entity_features.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quorl::entities {
@@ -95,6 +96,24 @@ void ExtractFeatures(const FeatureSentence& s, uint32_t buckets, uint32_t templa
     row[9] = Hash(9).Add(pos).Add(place).Row(buckets);
     row[10] = Hash(10).Add(place).Add(capped).Add(pos).Row(buckets);
     row[11] = Hash(11).Add(CharClass(ch(t - 1))).Add(CharClass(ch(t))).Add(CharClass(ch(t + 1))).Row(buckets);
+    if (templates > kFirstProperNounTemplate) {
+      // The longest proper noun starting and ending here, and the word's own entry.
+      uint32_t from = 0, to = 0, kind_from = 0, kind_to = 0, kind_word = 0;
+      if (s.proper_nouns != nullptr) {
+        for (size_t len = std::min(n - i, ProperNouns::kMaxLength); len >= 2 && from == 0; --len) {
+          kind_from = s.proper_nouns->Find(s.chars + i, len);
+          if (kind_from != ProperNouns::kNone) from = static_cast<uint32_t>(len);
+        }
+        for (size_t len = std::min(i + 1, ProperNouns::kMaxLength); len >= 2 && to == 0; --len) {
+          kind_to = s.proper_nouns->Find(s.chars + i + 1 - len, len);
+          if (kind_to != ProperNouns::kNone) to = static_cast<uint32_t>(len);
+        }
+        if (w != kNone) kind_word = s.proper_nouns->Find(s.chars + s.word_begin[w], length);
+      }
+      row[12] = Hash(12).Add(from).Add(kind_from).Row(buckets);
+      row[13] = Hash(13).Add(to).Add(kind_to).Row(buckets);
+      row[14] = Hash(14).Add(kind_word).Add(place).Row(buckets);
+    }
     rows->insert(rows->end(), row, row + templates);
   }
 }

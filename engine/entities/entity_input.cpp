@@ -65,8 +65,10 @@ Status CutIntoPieces(const EntitySentence& sentence, size_t piece_chars, std::ve
   return Status::kOk;
 }
 
-FeatureSentence FeaturesInput(const Piece& piece, const uint8_t* labels, const LabelSet& label_set) {
+FeatureSentence FeaturesInput(const Piece& piece, const uint8_t* labels, const LabelSet& label_set,
+                              const ProperNouns* proper_nouns) {
   FeatureSentence s;
+  s.proper_nouns = proper_nouns;
   s.chars = piece.chars.data();
   s.length = piece.chars.size();
   s.labels = labels;

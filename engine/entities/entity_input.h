@@ -37,8 +37,9 @@ struct Piece {
 // overlap, leave the text or cut a character.
 Status CutIntoPieces(const EntitySentence& sentence, size_t piece_chars, std::vector<Piece>* pieces);
 
-// The piece's features, as the model's templates read them.
-FeatureSentence FeaturesInput(const Piece& piece, const uint8_t* labels, const LabelSet& label_set);
+// The piece's features' input (proper_nouns may be null).
+FeatureSentence FeaturesInput(const Piece& piece, const uint8_t* labels, const LabelSet& label_set,
+                              const ProperNouns* proper_nouns);
 // One mask per character of the piece (EdgeMask).
 std::vector<TagMask> EdgeMasks(const Piece& piece);
 

@@ -34,15 +34,15 @@ std::vector<Span> NetworkSpans(const LexicalNetwork& network, const uint8_t* lab
 
 EntityRecognizer::~EntityRecognizer() = default;
 
-Status EntityRecognizer::Load(const std::string& network_dir, const std::string& model_path,
+Status EntityRecognizer::Load(const std::string& data_dir, const std::string& model_path,
                               std::unique_ptr<const EntityRecognizer>* recognizer,
                               std::string* error) {
   recognizer->reset();
   std::unique_ptr<const LexicalNetwork> network;
-  Status status = LexicalNetwork::Load(network_dir, &network, error);
+  Status status = LexicalNetwork::Load(data_dir + "/" + kLexicalNetworkFolder, &network, error);
   if (status != Status::kOk) return status;
   std::unique_ptr<const EntityRecognizer> loaded;
-  status = Load(network.get(), model_path, &loaded, error);
+  status = Load(network.get(), model_path, data_dir + "/cedict_ts.u8", &loaded, error);
   if (status != Status::kOk) return status;
   const_cast<EntityRecognizer*>(loaded.get())->owned_network_ = std::move(network);
   *recognizer = std::move(loaded);
@@ -50,6 +50,7 @@ Status EntityRecognizer::Load(const std::string& network_dir, const std::string&
 }
 
 Status EntityRecognizer::Load(const LexicalNetwork* network, const std::string& model_path,
+                              const std::string& cedict_path,
                               std::unique_ptr<const EntityRecognizer>* recognizer,
                               std::string* error) {
   recognizer->reset();
@@ -62,6 +63,11 @@ Status EntityRecognizer::Load(const LexicalNetwork* network, const std::string& 
     *error = model_path + ": " + std::to_string(r->model_.templates) +
              " feature templates, this build knows " + std::to_string(entities::kFeatureTemplates);
     return Status::kPassUnavailable;
+  }
+  if (r->model_.templates > entities::kFirstProperNounTemplate) {
+    r->proper_nouns_ = std::make_unique<entities::ProperNouns>();
+    const Status read = r->proper_nouns_->Load(cedict_path, error);
+    if (read != Status::kOk) return read;
   }
   *recognizer = std::move(r);
   return Status::kOk;
@@ -107,7 +113,7 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
         for (size_t j = first; j < last; ++j) {
           entities::ExtractFeatures(
               entities::FeaturesInput(jobs[j].piece, output.labels.data() + output.offsets[j - first],
-                                      network_->labels()),
+                                      network_->labels(), proper_nouns_.get()),
               model_.buckets, model_.templates, &features);
         }
         entities::ScoreEntityTagsBatch(model_, network::FastKernels(), output.first_states.data(),

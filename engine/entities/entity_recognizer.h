@@ -12,6 +12,7 @@
 
 #include "engine/core/status.h"
 #include "engine/entities/entity_model.h"
+#include "engine/entities/proper_nouns.h"
 #include "engine/network/lexical_network.h"
 
 namespace quorl {
@@ -38,14 +39,17 @@ class EntityRecognizer {
     kNetworkLabels,   // the network's own entity labels alone
   };
 
-  // The lexical network from network_dir (the data folder's lac_small) and
-  // the trained layer from model_path (models/entities_gsd.qent).
-  // kPassUnavailable when either is missing or damaged, *error naming the
-  // file; *recognizer is then null.
-  static Status Load(const std::string& network_dir, const std::string& model_path,
+  // The lexical network from the data folder's lac_small, the trained layer
+  // from model_path (models/entities_gsd.qent) and, when the layer reads
+  // them, CC-CEDICT's proper nouns from the data folder's cedict_ts.u8.
+  // kPassUnavailable when a file is missing or damaged, *error naming it;
+  // *recognizer is then null.
+  static Status Load(const std::string& data_dir, const std::string& model_path,
                      std::unique_ptr<const EntityRecognizer>* recognizer, std::string* error);
-  // Over an already loaded network (which must outlive the recognizer).
+  // Over an already loaded network (which must outlive the recognizer), with
+  // CC-CEDICT at cedict_path.
   static Status Load(const LexicalNetwork* network, const std::string& model_path,
+                     const std::string& cedict_path,
                      std::unique_ptr<const EntityRecognizer>* recognizer, std::string* error);
   ~EntityRecognizer();
 
@@ -64,12 +68,15 @@ class EntityRecognizer {
 
   const LexicalNetwork& network() const { return *network_; }
   const entities::EntityModel& model() const { return model_; }
+  // Null when the layer reads no proper nouns.
+  const entities::ProperNouns* proper_nouns() const { return proper_nouns_.get(); }
 
  private:
   EntityRecognizer() = default;
   std::unique_ptr<const LexicalNetwork> owned_network_;
   const LexicalNetwork* network_ = nullptr;
   entities::EntityModel model_;
+  std::unique_ptr<entities::ProperNouns> proper_nouns_;
 };
 
 }  // namespace quorl

@@ -9,6 +9,7 @@
 #include "engine/entities/entity_input.h"
 #include "engine/entities/entity_recognizer.h"
 #include "engine/entities/entity_scorer.h"
+#include "engine/entities/proper_nouns.h"
 
 namespace quorl::entities {
 namespace {
@@ -158,6 +159,24 @@ TEST(EntityScorerTest, DecodesWithinWordEdges) {
   // Within the edges E may not close at character 1, inside a word: the LOC
   // stretches to the end of the second word instead.
   EXPECT_EQ(text(edged), std::to_string(kB) + " " + std::to_string(kI) + " " + std::to_string(kE) + " 0 ");
+}
+
+// CC-CEDICT entries count as names by their pinyin, else as titled by their
+// first gloss; single characters, plain words and bad lines do not count.
+TEST(ProperNounsTest, ReadsNamesFromCedict) {
+  ProperNouns nouns;
+  nouns.Parse(
+      "# comment\n"
+      "\xE5\x8C\x97\xE4\xBA\xAC \xE5\x8C\x97\xE4\xBA\xAC [Bei3 jing1] /Beijing/\n"          // 北京
+      "\xE6\xB3\x95\xE9\x99\xA2 \xE6\xB3\x95\xE9\x99\xA2 [fa3 yuan4] /Court/\n"             // 法院
+      "\xE6\x96\xB0\xE9\x97\xBB \xE6\x96\xB0\xE9\x97\xBB [xin1 wen2] /news/\n"             // 新闻
+      "\xE7\x8E\x8B \xE7\x8E\x8B [Wang2] /surname Wang/\n"                                     // 王
+      "broken line\n");
+  EXPECT_EQ(nouns.size(), 2u);
+  EXPECT_EQ(nouns.Find(U"\u5317\u4EAC", 2), ProperNouns::kName);
+  EXPECT_EQ(nouns.Find(U"\u6CD5\u9662", 2), ProperNouns::kTitled);
+  EXPECT_EQ(nouns.Find(U"\u65B0\u95FB", 2), ProperNouns::kNone);
+  EXPECT_EQ(nouns.Find(U"\u738B", 1), ProperNouns::kNone);
 }
 
 // Scoring sentences together gives each the scores it gets alone, bit for

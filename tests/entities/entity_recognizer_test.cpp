@@ -23,8 +23,7 @@ class EntityRecognizerTest : public testing::Test {
     zero.Resize(16, entities::kFeatureTemplates);
     std::ofstream("zero.qent", std::ios::binary) << entities::SerializeEntityModel(zero);
     std::string error;
-    ASSERT_EQ(EntityRecognizer::Load(std::string(QUORL_INSTALLED_DATA_DIR) + "/" + kLexicalNetworkFolder,
-                                     "zero.qent", &recognizer_, &error),
+    ASSERT_EQ(EntityRecognizer::Load(QUORL_INSTALLED_DATA_DIR, "zero.qent", &recognizer_, &error),
               Status::kOk)
         << error;
   }

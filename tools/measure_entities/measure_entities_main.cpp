@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Lexicon> lexicon = Lexicon::Load(DataDir(), &error);
   std::unique_ptr<const EntityRecognizer> recognizer;
-  if (!lexicon || EntityRecognizer::Load(DataDir() + "/" + kLexicalNetworkFolder, argv[2], &recognizer,
+  if (!lexicon || EntityRecognizer::Load(DataDir(), argv[2], &recognizer,
                                          &error) != Status::kOk) {
     std::fprintf(stderr, "measure_entities: %s\n", error.c_str());
     return 1;

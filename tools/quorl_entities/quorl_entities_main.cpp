@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Lexicon> lexicon = Lexicon::Load(DataDir(), &error);
   std::unique_ptr<const EntityRecognizer> recognizer;
   if (!lexicon ||
-      EntityRecognizer::Load(DataDir() + "/" + kLexicalNetworkFolder, model, &recognizer, &error) !=
+      EntityRecognizer::Load(DataDir(), model, &recognizer, &error) !=
           Status::kOk) {
     std::fprintf(stderr, "quorl_entities: %s\n", error.c_str());
     return 1;
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         recognizer->network().Run({p.chars}, NetworkRequest(), &output);
         std::vector<uint32_t> rows;
         entities::ExtractFeatures(
-            entities::FeaturesInput(p, output.labels.data(), recognizer->network().labels()),
+            entities::FeaturesInput(p, output.labels.data(), recognizer->network().labels(),
+                                    recognizer->proper_nouns()),
             recognizer->model().buckets, recognizer->model().templates, &rows);
         for (uint32_t r : rows) text += ' ' + std::to_string(r);
       }

@@ -85,7 +85,8 @@ void GoldTags(const std::vector<Span>& spans, size_t n, std::vector<uint8_t>* ta
 
 std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
                                      const LexicalNetwork& network, const Lexicon& lexicon,
-                                     uint32_t buckets, uint32_t templates) {
+                                     const ProperNouns* proper_nouns, uint32_t buckets,
+                                     uint32_t templates) {
   std::vector<Example> examples;
   for (const GoldSentence& s : sentences) {
     std::vector<EntityWord> words;
@@ -119,8 +120,8 @@ std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
       const size_t row = output.offsets[e - first];
       ex.first_states.assign(output.first_states.begin() + row * kInputWidth,
                              output.first_states.begin() + (row + ex.n) * kInputWidth);
-      ExtractFeatures(FeaturesInput(ex.piece, output.labels.data() + row, network.labels()), buckets,
-                      templates, &ex.features);
+      ExtractFeatures(FeaturesInput(ex.piece, output.labels.data() + row, network.labels(), proper_nouns),
+                      buckets, templates, &ex.features);
     }
     first = last;
   }

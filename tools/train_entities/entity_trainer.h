@@ -32,7 +32,8 @@ struct Example {
 // One example per sentence (a sentence longer than a piece is left out).
 std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
                                      const LexicalNetwork& network, const Lexicon& lexicon,
-                                     uint32_t buckets, uint32_t templates);
+                                     const ProperNouns* proper_nouns, uint32_t buckets,
+                                     uint32_t templates);
 
 struct TrainOptions {
   uint32_t buckets = 1u << 15;

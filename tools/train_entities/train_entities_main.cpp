@@ -7,7 +7,9 @@
 // FILE is a Universal NER IOB2 file (or CoNLL-U with ner=) in simplified
 // characters. Options: --epochs N, --lr X, --sparse-lr X, --buckets B,
 // --batch N, --seed S, --no-sparse, --no-gru, --average, --dropout P,
-// --templates N (the first N feature templates), --threads T (folds at once).
+// --templates N (the first N feature templates), --threads T (folds at once),
+// --outside-bias X (lowers the O score by X in the model written; with --cv a
+// list, "0,0.5,1", each measured).
 // The lexical network and the segmenter's data come from $QUORL_DATA_DIR or
 // the configured data folder.
 #include <cstdio>
@@ -29,11 +31,34 @@ namespace {
 using namespace quorl;
 using namespace quorl::entities;
 
+// "0,0.5,1" as numbers; empty on a malformed list.
+std::vector<float> ParseList(const char* text) {
+  std::vector<float> out;
+  const char* p = text;
+  while (*p != '\0') {
+    char* end = nullptr;
+    const float v = std::strtof(p, &end);
+    if (end == p) return {};
+    out.push_back(v);
+    p = *end == ',' ? end + 1 : end;
+    if (*end != ',' && *end != '\0') return {};
+  }
+  return out;
+}
+
+// The layer with its O score lowered by bias everywhere: a shift towards
+// finding entities, traded against precision.
+quorl::entities::EntityModel Biased(const quorl::entities::EntityModel& model, float bias) {
+  quorl::entities::EntityModel out = model;
+  out.emis_b[quorl::entities::kOutside] -= bias;
+  return out;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: train_entities --train FILE (--out MODEL | --cv K) [--epochs N] [--lr X]\n"
                "       [--sparse-lr X] [--buckets B] [--batch N] [--seed S] [--no-sparse] [--no-gru]\n"
-               "       [--average] [--dropout P] [--templates N] [--threads T]\n");
+               "       [--average] [--dropout P] [--templates N] [--threads T] [--outside-bias X[,X...]]\n");
   return 2;
 }
 
@@ -49,6 +74,7 @@ int main(int argc, char** argv) {
   int folds = 0;
   unsigned threads = 4;
   TrainOptions options;
+  std::vector<float> outside_biases = {0.0f};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -67,13 +93,15 @@ int main(int argc, char** argv) {
     else if (arg == "--no-gru") options.tune_gru = false;
     else if (arg == "--average") options.average = true;
     else if (arg == "--templates" && (v = value())) options.templates = static_cast<uint32_t>(std::atol(v));
+    else if (arg == "--outside-bias" && (v = value())) outside_biases = ParseList(v);
     else if (arg == "--dropout" && (v = value())) options.dropout = std::strtof(v, nullptr);
     else return Usage();
   }
   if (train_path.empty() || (out_path.empty() == (folds == 0)) || folds == 1 || folds < 0 ||
       options.buckets == 0 || options.batch == 0 || options.epochs <= 0 || threads == 0 ||
       options.dropout < 0.0f || options.dropout >= 1.0f || options.templates == 0 ||
-      options.templates > kFeatureTemplates) {
+      options.templates > kFeatureTemplates || outside_biases.empty() ||
+      (folds == 0 && outside_biases.size() != 1)) {
     return Usage();
   }
   std::string error;
@@ -99,8 +127,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "train_entities: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<Example> examples =
-      PrepareExamples(sentences, *network, *lexicon, options.buckets, options.templates);
+  ProperNouns proper_nouns;
+  if (proper_nouns.Load(DataDir() + "/cedict_ts.u8", &error) != Status::kOk) {
+    std::fprintf(stderr, "train_entities: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<Example> examples = PrepareExamples(sentences, *network, *lexicon, &proper_nouns,
+                                                        options.buckets, options.templates);
   std::fprintf(stderr, "train_entities: %zu sentences (%zu dropped), %zu examples\n", sentences.size(),
                dropped, examples.size());
 
@@ -111,7 +144,7 @@ int main(int argc, char** argv) {
     Train(examples, all, options, &model, [](int epoch, const EntityModel&) {
       std::fprintf(stderr, "train_entities: epoch %d done\n", epoch);
     });
-    const std::string bytes = SerializeEntityModel(model);
+    const std::string bytes = SerializeEntityModel(Biased(model, outside_biases[0]));
     if (WriteFileAtomically(out_path.c_str(), [&](std::FILE* f) {
           return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         }) != Status::kOk) {
@@ -123,7 +156,9 @@ int main(int argc, char** argv) {
   }
 
   // Contiguous blocks: a fold never shares an article with its training data.
-  std::vector<std::vector<Score>> per_epoch(static_cast<size_t>(options.epochs),
+  // Scores per epoch, outside bias and fold.
+  const size_t biases = outside_biases.size();
+  std::vector<std::vector<Score>> per_epoch(static_cast<size_t>(options.epochs) * biases,
                                             std::vector<Score>(static_cast<size_t>(folds)));
   std::mutex lock;
   std::vector<std::thread> workers;
@@ -142,18 +177,21 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < examples.size(); ++i) (i >= begin && i < end ? held : train).push_back(i);
       EntityModel model = initial;
       Train(examples, train, options, &model, [&](int epoch, const EntityModel& m) {
-        const Score s = Evaluate(m, examples, held);
-        std::lock_guard<std::mutex> guard(lock);
-        per_epoch[static_cast<size_t>(epoch - 1)][static_cast<size_t>(fold)] = s;
-        std::fprintf(stderr, "fold %d epoch %d F1 %.4f\n", fold, epoch, s.F1(kTypes));
+        for (size_t b = 0; b < biases; ++b) {
+          const Score s = Evaluate(Biased(m, outside_biases[b]), examples, held);
+          std::lock_guard<std::mutex> guard(lock);
+          per_epoch[static_cast<size_t>(epoch - 1) * biases + b][static_cast<size_t>(fold)] = s;
+          std::fprintf(stderr, "fold %d epoch %d bias %g F1 %.4f\n", fold, epoch, outside_biases[b],
+                       s.F1(kTypes));
+        }
       });
     }
   };
   for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
   for (std::thread& t : workers) t.join();
-  for (int epoch = 1; epoch <= options.epochs; ++epoch) {
+  for (size_t row = 0; row < per_epoch.size(); ++row) {
     Score pooled;
-    for (const Score& s : per_epoch[static_cast<size_t>(epoch - 1)]) {
+    for (const Score& s : per_epoch[row]) {
       for (size_t t = 0; t <= kTypes; ++t) {
         pooled.gold[t] += s.gold[t];
         pooled.predicted[t] += s.predicted[t];
@@ -161,7 +199,7 @@ int main(int argc, char** argv) {
       }
     }
     char what[64];
-    std::snprintf(what, sizeof what, "cv epoch %d", epoch);
+    std::snprintf(what, sizeof what, "cv epoch %zu bias %g", row / biases + 1, outside_biases[row % biases]);
     PrintScore(what, pooled);
   }
   return 0;
