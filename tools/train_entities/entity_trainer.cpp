@@ -1,0 +1,436 @@
+#include "tools/train_entities/entity_trainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/entities/entity_recognizer.h"
+#include "engine/entities/entity_scorer.h"
+#include "engine/network/tensor_file.h"
+
+namespace quorl::entities {
+namespace {
+
+constexpr size_t H = kHidden;
+constexpr double kNever = -1e30;
+
+// splitmix64: a fixed generator, the same on every machine.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
+
+ private:
+  uint64_t state_;
+};
+
+// The runtime's clipped sigmoid and tanh, and whether the sigmoid's input was
+// inside its clip (outside, its derivative is zero).
+float Sigmoid(float x) {
+  const float clipped = x < -40.0f ? -40.0f : (x > 13.0f ? 13.0f : x);
+  return 1.0f / (1.0f + std::exp(-clipped));
+}
+bool SigmoidLive(float x) { return x >= -40.0f && x <= 13.0f; }
+float Tanh(float a) {
+  const float e = -2.0f * a;
+  return 2.0f / (1.0f + std::exp(e > 40.0f ? 40.0f : e)) - 1.0f;
+}
+
+double LogSumExp(const double* v, size_t n) {
+  double top = v[0];
+  for (size_t i = 1; i < n; ++i) top = std::max(top, v[i]);
+  if (top <= kNever / 2) return kNever;
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += std::exp(v[i] - top);
+  return top + std::log(sum);
+}
+
+std::vector<float*> Arrays(EntityModel* m) {
+  return {m->proj_w.data(), m->proj_b.data(), m->gru[0].data(), m->gru[1].data(),
+          m->emis_w.data(), m->emis_b.data(), m->sparse.data(), m->trans.data(),
+          m->start.data(),  m->end.data()};
+}
+std::vector<size_t> Sizes(const EntityModel& m) {
+  return {m.proj_w.size(), m.proj_b.size(), m.gru[0].size(), m.gru[1].size(), m.emis_w.size(),
+          m.emis_b.size(), m.sparse.size(), m.trans.size(), m.start.size(), m.end.size()};
+}
+
+void Transpose(const float* a, size_t rows, size_t cols, size_t lda, float* out) {
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < cols; ++c) out[c * rows + r] = a[r * lda + c];
+  }
+}
+
+void GoldTags(const std::vector<Span>& spans, size_t n, std::vector<uint8_t>* tags) {
+  tags->assign(n, kOutside);
+  for (const Span& s : spans) {
+    if (s.type >= kTypes || s.end > n || s.begin >= s.end) continue;
+    if (s.end - s.begin == 1) {
+      (*tags)[s.begin] = static_cast<uint8_t>(TagOf(s.type, kSingle));
+      continue;
+    }
+    (*tags)[s.begin] = static_cast<uint8_t>(TagOf(s.type, kBegin));
+    for (size_t t = s.begin + 1; t + 1 < s.end; ++t) (*tags)[t] = static_cast<uint8_t>(TagOf(s.type, kInside));
+    (*tags)[s.end - 1] = static_cast<uint8_t>(TagOf(s.type, kEnd));
+  }
+}
+
+}  // namespace
+
+std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
+                                     const LexicalNetwork& network, const Lexicon& lexicon,
+                                     const ProperNouns* proper_nouns, uint32_t buckets,
+                                     uint32_t templates) {
+  std::vector<Example> examples;
+  for (const GoldSentence& s : sentences) {
+    std::vector<EntityWord> words;
+    for (const Token& t : lexicon.Segment(s.text, Encoding::kUtf8)) words.push_back({t.begin, t.length, t.pos});
+    std::vector<Piece> pieces;
+    if (CutIntoPieces({s.text, &words}, EntityRecognizer::kPieceChars, &pieces) != Status::kOk ||
+        pieces.size() != 1) {
+      continue;
+    }
+    Example ex;
+    ex.piece = std::move(pieces[0]);
+    ex.n = ex.piece.chars.size();
+    ex.gold_spans = s.gold;
+    GoldTags(s.gold, ex.n, &ex.gold);
+    examples.push_back(std::move(ex));
+  }
+  NetworkRequest request;
+  request.first_states = true;
+  NetworkOutput output;
+  for (size_t first = 0; first < examples.size();) {
+    size_t last = first, chars = 0;
+    std::vector<std::u32string_view> batch;
+    while (last < examples.size() && chars < 16384) {
+      batch.push_back(examples[last].piece.chars);
+      chars += examples[last].n;
+      ++last;
+    }
+    network.RunWith(network::BaselineKernels(), batch, request, &output);
+    for (size_t e = first; e < last; ++e) {
+      Example& ex = examples[e];
+      const size_t row = output.offsets[e - first];
+      ex.first_states.assign(output.first_states.begin() + row * kInputWidth,
+                             output.first_states.begin() + (row + ex.n) * kInputWidth);
+      ExtractFeatures(FeaturesInput(ex.piece, output.labels.data() + row, network.labels(), proper_nouns),
+                      buckets, templates, &ex.features);
+    }
+    first = last;
+  }
+  return examples;
+}
+
+bool InitialModel(const std::string& network_dir, const TrainOptions& options, EntityModel* model,
+                  std::string* error) {
+  model->Resize(options.buckets, options.templates);
+  const std::string dir = network_dir + "/model_baseline/";
+  std::vector<float> fc_w[2], fc_b[2], gru_b[2];
+  const int64_t h = static_cast<int64_t>(H);
+  for (int d = 0; d < 2; ++d) {
+    const std::string n = std::to_string(2 + d);
+    if (ReadTensorFile(dir + "fc_" + n + ".w_0", {2 * h, 3 * h}, &fc_w[d], error) != Status::kOk ||
+        ReadTensorFile(dir + "fc_" + n + ".b_0", {3 * h}, &fc_b[d], error) != Status::kOk ||
+        ReadTensorFile(dir + "gru_" + n + ".w_0", {h, 3 * h}, &model->gru[d], error) != Status::kOk ||
+        ReadTensorFile(dir + "gru_" + n + ".b_0", {1, 3 * h}, &gru_b[d], error) != Status::kOk) {
+      return false;
+    }
+  }
+  for (size_t q = 0; q < kInputWidth; ++q) {
+    for (int d = 0; d < 2; ++d) {
+      std::copy_n(fc_w[d].data() + q * kGates, kGates, model->proj_w.data() + q * kProjWidth + d * kGates);
+    }
+  }
+  for (int d = 0; d < 2; ++d) {
+    for (size_t j = 0; j < kGates; ++j) model->proj_b[d * kGates + j] = fc_b[d][j] + gru_b[d][j];
+  }
+  Rng rng(options.seed);
+  for (size_t q = 0; q < kStateWidth; ++q) {
+    for (size_t t = 0; t < kTags; ++t) {
+      model->emis_w[q * kTagStride + t] = static_cast<float>((rng.Uniform() * 2 - 1) * 0.05);
+    }
+  }
+  return true;
+}
+
+double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptions& options,
+                       EntityModel* g, uint64_t noise) {
+  const network::KernelSet& k = network::BaselineKernels();
+  const size_t n = ex.n;
+  if (n == 0) return 0;
+  // Dropout: inputs and states kept with probability 1 - p, scaled by 1/(1 - p).
+  const bool drop = noise != 0 && options.dropout > 0.0f;
+  Rng dice(noise);
+  const float keep_scale = drop ? 1.0f / (1.0f - options.dropout) : 1.0f;
+  auto mask = [&](size_t count) {
+    std::vector<float> out(count, 1.0f);
+    if (drop) {
+      for (float& v : out) v = dice.Uniform() < options.dropout ? 0.0f : keep_scale;
+    }
+    return out;
+  };
+  std::vector<float> inputs = ex.first_states;
+  const std::vector<float> input_mask = mask(inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) inputs[i] *= input_mask[i];
+  std::vector<float> scores;
+  ScoreTrace trace;
+  ScoreEntityTags(m, k, inputs.data(), n, ex.features.data(), &scores, &trace);
+  const std::vector<float> state_mask = mask(n * kStateWidth);
+  std::vector<float> dropped = trace.states;
+  if (drop) {
+    // The emission again over the states as dropped, with the features' rows.
+    for (size_t i = 0; i < dropped.size(); ++i) dropped[i] *= state_mask[i];
+    std::vector<float> dense;
+    dense.resize(n * kTagStride);
+    std::vector<float> plain(n * kTagStride);
+    k.gemm(n, kStateWidth, kTagStride, trace.states.data(), kStateWidth, m.emis_w.data(), kTagStride,
+           m.emis_b.data(), plain.data(), kTagStride);
+    k.gemm(n, kStateWidth, kTagStride, dropped.data(), kStateWidth, m.emis_w.data(), kTagStride,
+           m.emis_b.data(), dense.data(), kTagStride);
+    for (size_t i = 0; i < scores.size(); ++i) scores[i] += dense[i] - plain[i];
+  }
+
+  // The CRF over allowed BIOES paths, in doubles.
+  double trans[kTags][kTags];
+  for (size_t a = 0; a < kTags; ++a) {
+    for (size_t b = 0; b < kTags; ++b) trans[a][b] = MayFollow(a, b) ? m.trans[a * kTags + b] : kNever;
+  }
+  std::vector<double> alpha(n * kTags), beta(n * kTags);
+  double tmp[kTags];
+  for (size_t j = 0; j < kTags; ++j) alpha[j] = MayStart(j) ? m.start[j] + double{scores[j]} : kNever;
+  for (size_t t = 1; t < n; ++t) {
+    for (size_t j = 0; j < kTags; ++j) {
+      for (size_t i = 0; i < kTags; ++i) tmp[i] = alpha[(t - 1) * kTags + i] + trans[i][j];
+      alpha[t * kTags + j] = LogSumExp(tmp, kTags) + scores[t * kTagStride + j];
+    }
+  }
+  for (size_t j = 0; j < kTags; ++j) {
+    beta[(n - 1) * kTags + j] = MayEnd(j) ? double{m.end[j]} : kNever;
+    tmp[j] = alpha[(n - 1) * kTags + j] + beta[(n - 1) * kTags + j];
+  }
+  const double log_z = LogSumExp(tmp, kTags);
+  for (size_t t = n - 1; t-- > 0;) {
+    for (size_t i = 0; i < kTags; ++i) {
+      for (size_t j = 0; j < kTags; ++j) {
+        tmp[j] = trans[i][j] + scores[(t + 1) * kTagStride + j] + beta[(t + 1) * kTags + j];
+      }
+      beta[t * kTags + i] = LogSumExp(tmp, kTags);
+    }
+  }
+  const std::vector<uint8_t>& y = ex.gold;
+  double gold = m.start[y[0]] + double{m.end[y[n - 1]]};
+  for (size_t t = 0; t < n; ++t) gold += scores[t * kTagStride + y[t]];
+  for (size_t t = 1; t < n; ++t) gold += trans[y[t - 1]][y[t]];
+
+  std::vector<float> d_scores(n * kTagStride, 0.0f);
+  for (size_t t = 0; t < n; ++t) {
+    for (size_t j = 0; j < kTags; ++j) {
+      const double a = alpha[t * kTags + j];
+      const double p = a <= kNever / 2 ? 0.0 : std::exp(a + beta[t * kTags + j] - log_z);
+      d_scores[t * kTagStride + j] = static_cast<float>(p);
+    }
+    d_scores[t * kTagStride + y[t]] -= 1.0f;
+  }
+  // Node marginals of the first and last characters, less the gold, are the
+  // start and end weights' gradients; the edge marginals give the transitions'.
+  for (size_t j = 0; j < kTags; ++j) {
+    g->start[j] += d_scores[j];
+    g->end[j] += d_scores[(n - 1) * kTagStride + j];
+  }
+  for (size_t t = 1; t < n; ++t) {
+    for (size_t i = 0; i < kTags; ++i) {
+      const double a = alpha[(t - 1) * kTags + i];
+      if (a <= kNever / 2) continue;
+      for (size_t j = 0; j < kTags; ++j) {
+        if (trans[i][j] <= kNever / 2) continue;
+        const double e = a + trans[i][j] + scores[t * kTagStride + j] + beta[t * kTags + j] - log_z;
+        g->trans[i * kTags + j] += static_cast<float>(std::exp(e));
+      }
+    }
+    g->trans[y[t - 1] * kTags + y[t]] -= 1.0f;
+  }
+
+  // The emission and the features.
+  const float* states = dropped.data();
+  std::vector<float> d_states(n * kStateWidth, 0.0f);
+  for (size_t t = 0; t < n; ++t) {
+    const float* de = d_scores.data() + t * kTagStride;
+    for (size_t q = 0; q < kStateWidth; ++q) {
+      const float s = states[t * kStateWidth + q];
+      float* gw = g->emis_w.data() + q * kTagStride;
+      const float* w = m.emis_w.data() + q * kTagStride;
+      float back = 0;
+      for (size_t j = 0; j < kTags; ++j) {
+        gw[j] += s * de[j];
+        back += de[j] * w[j];
+      }
+      d_states[t * kStateWidth + q] = back * state_mask[t * kStateWidth + q];
+    }
+    for (size_t j = 0; j < kTags; ++j) g->emis_b[j] += de[j];
+    if (options.sparse) {
+      for (uint32_t f = 0; f < m.templates; ++f) {
+        float* row = g->sparse.data() + size_t{ex.features[t * m.templates + f]} * kTagStride;
+        for (size_t j = 0; j < kTags; ++j) row[j] += de[j];
+      }
+    }
+  }
+  if (!options.tune_gru) return log_z - gold;
+
+  // Backpropagation through both GRUs, recomputing each step's gates.
+  std::vector<float> d_proj(n * kProjWidth, 0.0f);
+  std::vector<float> h_prev_all(n * H), d_gates_all(n * 2 * H), reset_h_all(n * H), d_cand_all(n * H);
+  std::vector<float> wg_t(2 * H * H), wc_t(H * H), gates(2 * H), cand(H), back(2 * H);
+  std::vector<float> dh(H), dh_prev(H), zero(H, 0.0f);
+  for (int dir = 0; dir < 2; ++dir) {
+    const float* w = m.gru[dir].data();
+    Transpose(w, H, 2 * H, 2 * H, wg_t.data());
+    Transpose(w + 2 * H * H, H, H, H, wc_t.data());
+    std::fill(dh.begin(), dh.end(), 0.0f);
+    for (size_t step = n; step-- > 0;) {
+      const size_t pos = dir == 0 ? step : n - 1 - step;
+      const float* h_prev = step == 0 ? zero.data()
+                                      : trace.states.data() +
+                                            (dir == 0 ? pos - 1 : pos + 1) * kStateWidth + dir * H;
+      const float* p = trace.proj.data() + pos * kProjWidth + dir * kGates;
+      for (size_t q = 0; q < H; ++q) dh[q] += d_states[pos * kStateWidth + dir * H + q];
+      k.gemm(1, H, 2 * H, h_prev, H, w, 2 * H, nullptr, gates.data(), 2 * H);
+      float u[H], r[H], rh[H], c[H], du_live[H], dr_live[H];
+      for (size_t q = 0; q < H; ++q) {
+        du_live[q] = SigmoidLive(p[q] + gates[q]) ? 1.0f : 0.0f;
+        dr_live[q] = SigmoidLive(p[H + q] + gates[H + q]) ? 1.0f : 0.0f;
+        u[q] = Sigmoid(p[q] + gates[q]);
+        r[q] = Sigmoid(p[H + q] + gates[H + q]);
+        rh[q] = r[q] * h_prev[q];
+      }
+      k.gemm(1, H, H, rh, H, w + 2 * H * H, H, nullptr, cand.data(), H);
+      float* d_gates = d_gates_all.data() + pos * 2 * H;
+      float* d_cand = d_cand_all.data() + pos * H;
+      for (size_t q = 0; q < H; ++q) {
+        c[q] = Tanh(p[2 * H + q] + cand[q]);
+        d_cand[q] = dh[q] * u[q] * (1.0f - c[q] * c[q]);
+        dh_prev[q] = dh[q] * (1.0f - u[q]);
+        d_gates[q] = dh[q] * (c[q] - h_prev[q]) * u[q] * (1.0f - u[q]) * du_live[q];
+      }
+      // Through the candidate's product with r ⊙ h.
+      k.gemm(1, H, H, d_cand, H, wc_t.data(), H, nullptr, back.data(), H);
+      for (size_t q = 0; q < H; ++q) {
+        d_gates[H + q] = back[q] * h_prev[q] * r[q] * (1.0f - r[q]) * dr_live[q];
+        dh_prev[q] += back[q] * r[q];
+      }
+      k.gemm(1, 2 * H, H, d_gates, 2 * H, wg_t.data(), H, nullptr, back.data(), H);
+      for (size_t q = 0; q < H; ++q) dh[q] = dh_prev[q] + back[q];
+      float* dp = d_proj.data() + pos * kProjWidth + dir * kGates;
+      std::memcpy(dp, d_gates, 2 * H * sizeof(float));
+      std::memcpy(dp + 2 * H, d_cand, H * sizeof(float));
+      std::memcpy(h_prev_all.data() + pos * H, h_prev, H * sizeof(float));
+      std::memcpy(reset_h_all.data() + pos * H, rh, H * sizeof(float));
+    }
+    // The weights' gradients: sums of outer products over the steps.
+    std::vector<float> a_t(H * n), sum(2 * H * H);
+    Transpose(h_prev_all.data(), n, H, H, a_t.data());
+    k.gemm(H, n, 2 * H, a_t.data(), n, d_gates_all.data(), 2 * H, nullptr, sum.data(), 2 * H);
+    float* gw = g->gru[dir].data();
+    for (size_t i = 0; i < 2 * H * H; ++i) gw[i] += sum[i];
+    Transpose(reset_h_all.data(), n, H, H, a_t.data());
+    k.gemm(H, n, H, a_t.data(), n, d_cand_all.data(), H, nullptr, sum.data(), H);
+    for (size_t i = 0; i < H * H; ++i) gw[2 * H * H + i] += sum[i];
+  }
+  std::vector<float> x_t(kInputWidth * n), sum(kInputWidth * kProjWidth);
+  Transpose(inputs.data(), n, kInputWidth, kInputWidth, x_t.data());
+  k.gemm(kInputWidth, n, kProjWidth, x_t.data(), n, d_proj.data(), kProjWidth, nullptr, sum.data(),
+         kProjWidth);
+  for (size_t i = 0; i < sum.size(); ++i) g->proj_w[i] += sum[i];
+  for (size_t t = 0; t < n; ++t) {
+    for (size_t j = 0; j < kProjWidth; ++j) g->proj_b[j] += d_proj[t * kProjWidth + j];
+  }
+  return log_z - gold;
+}
+
+void Train(const std::vector<Example>& examples, const std::vector<size_t>& train,
+           const TrainOptions& options, EntityModel* model,
+           const std::function<void(int, const EntityModel&)>& after_epoch) {
+  EntityModel grad, first, second, sum, averaged;
+  grad.Resize(model->buckets, model->templates);
+  if (options.average) sum.Resize(model->buckets, model->templates);
+  first.Resize(model->buckets, model->templates);
+  second.Resize(model->buckets, model->templates);
+  const std::vector<size_t> sizes = Sizes(*model);
+  // Which arrays learn, and how fast: the BiGRU (0-3) only when tuned, the
+  // feature table (6) at its own rate when used.
+  std::vector<float> rates(sizes.size(), options.learning_rate);
+  if (!options.tune_gru) rates[0] = rates[1] = rates[2] = rates[3] = 0.0f;
+  rates[6] = options.sparse ? options.sparse_learning_rate : 0.0f;
+  const double beta1 = 0.9, beta2 = 0.999, eps = 1e-8;
+  uint64_t steps = 0;
+  std::vector<size_t> order = train;
+  Rng rng(options.seed ^ 0x5EEDull);
+  for (int epoch = 1; epoch <= options.epochs; ++epoch) {
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[rng.Next() % i]);
+    for (size_t b = 0; b < order.size(); b += options.batch) {
+      grad.Resize(model->buckets, model->templates);
+      for (size_t e = b; e < std::min(order.size(), b + options.batch); ++e) {
+        LossAndGradient(*model, examples[order[e]], options, &grad,
+                        options.seed * 0x9E3779B97F4A7C15ull + steps * 4096 + (e - b) + 1);
+      }
+      ++steps;
+      const double c1 = 1 - std::pow(beta1, static_cast<double>(steps));
+      const double c2 = 1 - std::pow(beta2, static_cast<double>(steps));
+      const std::vector<float*> params = Arrays(model), grads = Arrays(&grad), m1 = Arrays(&first),
+                                m2 = Arrays(&second);
+      for (size_t a = 0; a < params.size(); ++a) {
+        if (rates[a] == 0.0f) continue;
+        const float step = static_cast<float>(rates[a] * std::sqrt(c2) / c1);
+        for (size_t i = 0; i < sizes[a]; ++i) {
+          const float gi = grads[a][i];
+          if (gi == 0.0f && m1[a][i] == 0.0f) continue;
+          m1[a][i] = static_cast<float>(beta1 * m1[a][i] + (1 - beta1) * gi);
+          m2[a][i] = static_cast<float>(beta2 * m2[a][i] + (1 - beta2) * gi * gi);
+          params[a][i] -= step * m1[a][i] / (std::sqrt(m2[a][i]) + static_cast<float>(eps));
+        }
+      }
+      if (options.average) {
+        const std::vector<float*> totals = Arrays(&sum);
+        for (size_t a = 0; a < params.size(); ++a) {
+          for (size_t i = 0; i < sizes[a]; ++i) totals[a][i] += params[a][i];
+        }
+      }
+    }
+    if (options.average) {
+      averaged = *model;
+      const std::vector<float*> out = Arrays(&averaged), totals = Arrays(&sum);
+      for (size_t a = 0; a < out.size(); ++a) {
+        for (size_t i = 0; i < sizes[a]; ++i) out[a][i] = totals[a][i] / static_cast<float>(steps);
+      }
+    }
+    if (after_epoch) after_epoch(epoch, options.average ? averaged : *model);
+  }
+  if (options.average) *model = averaged;
+}
+
+Score Evaluate(const EntityModel& model, const std::vector<Example>& examples,
+               const std::vector<size_t>& indices) {
+  Score score;
+  std::vector<float> scores;
+  std::vector<uint8_t> tags;
+  for (size_t i : indices) {
+    const Example& ex = examples[i];
+    ScoreEntityTags(model, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
+                    &scores);
+    const std::vector<TagMask> masks = EdgeMasks(ex.piece);
+    tags.resize(ex.n);
+    DecodeEntityTags(model, scores.data(), ex.n, masks.data(), tags.data());
+    const std::vector<const char*> word_tags =
+        WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
+    score.Add(ex.gold_spans, SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end));
+  }
+  return score;
+}
+
+}  // namespace quorl::entities

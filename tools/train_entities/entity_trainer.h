@@ -1,0 +1,78 @@
+// Training the entity layer: examples prepared once (the lexical network's
+// first-layer states and labels, the segmenter's words, hashed features,
+// gold tags), then the CRF's log-likelihood maximised by Adam with
+// backpropagation through the BiGRU, starting from the network's own second
+// layer. Deterministic: one thread per model, a fixed order of examples from
+// a fixed seed, the baseline kernels (the same results on any x86-64).
+#ifndef QUORL_TOOLS_TRAIN_ENTITIES_ENTITY_TRAINER_H_
+#define QUORL_TOOLS_TRAIN_ENTITIES_ENTITY_TRAINER_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/entities/entity_input.h"
+#include "engine/entities/entity_model.h"
+#include "engine/lexical/segmenter.h"
+#include "engine/network/lexical_network.h"
+#include "tools/entity_corpus/entity_corpus.h"
+
+namespace quorl::entities {
+
+struct Example {
+  size_t n = 0;
+  std::vector<float> first_states;  // n × kInputWidth
+  std::vector<uint32_t> features;   // n × the model's templates
+  std::vector<uint8_t> gold;        // a tag per character
+  Piece piece;                      // the segmenter's words
+  std::vector<Span> gold_spans;
+};
+
+// One example per sentence (a sentence longer than a piece is left out).
+std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
+                                     const LexicalNetwork& network, const Lexicon& lexicon,
+                                     const ProperNouns* proper_nouns, uint32_t buckets,
+                                     uint32_t templates);
+
+struct TrainOptions {
+  uint32_t buckets = 1u << 15;
+  uint32_t templates = kFeatureTemplates;  // the first this many feature templates
+  int epochs = 8;
+  size_t batch = 8;
+  float learning_rate = 1e-3f;
+  float sparse_learning_rate = 1e-2f;
+  uint64_t seed = 20260815;
+  bool sparse = true;     // the hashed features
+  bool tune_gru = true;   // train the BiGRU, not only what lies above it
+  bool average = false;   // hand out the mean of the weights over every step so far
+  float dropout = 0.0f;   // share of the BiGRU's inputs and outputs dropped in training
+};
+
+// The layer initialised from the network's second BiGRU layer (model_dir's
+// fc_2, fc_3, gru_2, gru_3) and a small seeded random emission. False with
+// *error when a file is missing.
+bool InitialModel(const std::string& network_dir, const TrainOptions& options, EntityModel* model,
+                  std::string* error);
+
+// Trains on the examples at the given indices; after each epoch calls
+// after_epoch (when set) with the epoch number and the model so far (the
+// averaged one when options.average), which is also what *model ends as.
+void Train(const std::vector<Example>& examples, const std::vector<size_t>& train,
+           const TrainOptions& options, EntityModel* model,
+           const std::function<void(int, const EntityModel&)>& after_epoch);
+
+// The layer's scores on the examples at the given indices, decoded as the
+// recogniser does (word edges, words wholly inside spans).
+Score Evaluate(const EntityModel& model, const std::vector<Example>& examples,
+               const std::vector<size_t>& indices);
+
+// The CRF's negative log-likelihood of one example and its gradient, added
+// into *gradient (a model of the same shape). noise seeds the dropout masks
+// when options.dropout is set; 0 drops nothing.
+double LossAndGradient(const EntityModel& model, const Example& example, const TrainOptions& options,
+                       EntityModel* gradient, uint64_t noise = 0);
+
+}  // namespace quorl::entities
+
+#endif  // QUORL_TOOLS_TRAIN_ENTITIES_ENTITY_TRAINER_H_
