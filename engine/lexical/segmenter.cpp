@@ -22,6 +22,7 @@ constexpr size_t kKeptScratchSymbols = size_t{1} << 16;
 
 struct Scratch {
   std::vector<Symbol> symbols;
+  std::vector<lexical::PrefixDictionary::Code> codes;
   std::vector<uint32_t> offsets;
   std::vector<lexical::WordPiece> pieces;
   lexical::BlockScratch block;
@@ -105,6 +106,9 @@ std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) co
 
   const lexical::LexiconModel& model = impl_->model;
   const uint32_t n = static_cast<uint32_t>(symbols.size());
+  std::vector<lexical::PrefixDictionary::Code>& codes = scratch.codes;
+  codes.resize(n);
+  for (uint32_t i = 0; i < n; ++i) codes[i] = model.dict.CodeOf(symbols[i]);
   for (uint32_t i = 0; i < n;) {
     Symbol s = symbols[i];
     if (s == lexical::kSpaceSymbol) {
@@ -112,7 +116,8 @@ std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) co
     } else if (lexical::IsWordSymbol(s)) {
       uint32_t j = i + 1;
       while (j < n && lexical::IsWordSymbol(symbols[j])) ++j;
-      lexical::CutBlock(model, symbols.data() + i, j - i, i, &scratch.block, &pieces);
+      lexical::CutBlock(model, symbols.data() + i, codes.data() + i, j - i, i, &scratch.block,
+                        &pieces);
       i = j;
     } else {
       pieces.push_back({i, i + 1, model.x_tag});

@@ -162,9 +162,11 @@ TEST(LexiconCacheTest, DamagedModelsAreRefusedOrHarmless) {
       for (int i = 1 + text; i > 0; --i) {
         block.push_back(static_cast<lexical::Symbol>(std::max(1, symbol(random))));
       }
+      std::vector<lexical::PrefixDictionary::Code> codes;
+      for (lexical::Symbol s : block) codes.push_back(damaged.dict.CodeOf(s));
       pieces.clear();
-      lexical::CutBlock(damaged, block.data(), static_cast<uint32_t>(block.size()), 0, &scratch,
-                        &pieces);
+      lexical::CutBlock(damaged, block.data(), codes.data(), static_cast<uint32_t>(block.size()), 0,
+                        &scratch, &pieces);
       ASSERT_FALSE(pieces.empty());
       ASSERT_EQ(pieces.back().end, block.size());
       for (const auto& p : pieces) ASSERT_LT(p.tag, damaged.tags.size());

@@ -32,7 +32,7 @@ std::string Describe(const PrefixDictionary& dict, const TagSet& tags, std::stri
   PrefixDictionary::Node node = dict.Find(s.data(), s.size());
   if (node == PrefixDictionary::kNoNode) return "absent";
   std::string tag = dict.Tag(node) == kNoTag ? "" : std::string("/") + tags.Name(dict.Tag(node));
-  if (PrefixDictionary::IsWord(node)) return "word" + tag;
+  if (dict.IsWord(node)) return "word" + tag;
   return tag.empty() ? "prefix" : "line" + tag;
 }
 
