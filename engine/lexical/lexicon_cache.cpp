@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint64_t kMagic = 0x3130584C4C52510AULL;  // "\nQRLLX01" read in host order
 // Raise whenever the layout of any saved part changes.
-constexpr uint64_t kFormatVersion = 6;
+constexpr uint64_t kFormatVersion = 7;
 constexpr uint64_t kByteOrder = 0x0102030405060708ULL;
 constexpr char kBesideName[] = "quorl_lexicon.cache";
 

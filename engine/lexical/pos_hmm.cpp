@@ -15,6 +15,7 @@ constexpr double kMinFloat = -3.14e100;
 constexpr double kMinInf = -std::numeric_limits<double>::infinity();
 constexpr size_t kMaxStates = 1024;
 
+
 bool TestBit(const uint64_t* bits, size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
 
 // jieba's MIN_FLOAT unless the sorted states [*cursor, last) hold y; states
@@ -33,6 +34,20 @@ void AppendBits(const uint64_t* bits, size_t words, std::vector<uint16_t>* out) 
       out->push_back(static_cast<uint16_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(b))));
     }
   }
+}
+
+// The best of a step's states (at least one), ties going to the later state
+// as in Python's max over (score, state) tuples.
+uint16_t BestOfStep(const std::vector<double>& score) {
+  uint16_t best = 0;
+  double best_score = score[0];
+  for (size_t j = 1; j < score.size(); ++j) {
+    if (score[j] >= best_score) {
+      best_score = score[j];
+      best = static_cast<uint16_t>(j);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -182,21 +197,89 @@ Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out
                                         hmm.emit_begin_[h + 1], hmm.char_state_[i]));
     }
   }
-  hmm.DeriveSuccessors();
+  hmm.DeriveLookups();
+  // A lone character's tag: the best of its first step, as Cut would find.
+  PosHmmScratch scratch;
+  hmm.single_tag_.resize(kHanCount);
+  for (uint32_t h = 0; h < kHanCount; ++h) {
+    scratch.state.clear();
+    scratch.back.clear();
+    scratch.step_begin.clear();
+    hmm.FirstStep(h, 0, &scratch);
+    hmm.single_tag_[h] = hmm.tag_[scratch.state[BestOfStep(scratch.score)]];
+  }
   *out = std::move(hmm);
   return Status::kOk;
 }
 
-void PosHmm::DeriveSuccessors() {
+void PosHmm::DeriveLookups() {
   const size_t S = position_.size(), W = Words();
   successors_.assign(S * W, 0);
+  max_trans_in_.assign(S, kMinInf);
+  few_count_.assign(S, 0);
+  few_from_.assign(S * kFewPredecessors, 0);
+  few_trans_.assign(S * kFewPredecessors, 0);
   for (size_t to = 0; to < S; ++to) {
     for (size_t from = 0; from < S; ++from) {
-      if (TestBit(predecessors_.data() + to * W, from)) {
-        successors_[from * W + to / 64] |= uint64_t{1} << (to % 64);
+      if (!TestBit(predecessors_.data() + to * W, from)) continue;
+      successors_[from * W + to / 64] |= uint64_t{1} << (to % 64);
+      const double trans = trans_value_[trans_begin_[to] + trans_rank_[to * S + from]];
+      max_trans_in_[to] = std::max(max_trans_in_[to], trans);
+      uint8_t& count = few_count_[to];
+      if (count < kFewPredecessors) {
+        few_from_[to * kFewPredecessors + count] = static_cast<uint16_t>(from);
+        few_trans_[to * kFewPredecessors + count] = trans;
       }
+      if (count <= kFewPredecessors) ++count;  // past kFewPredecessors: many
     }
   }
+}
+
+double PosHmm::BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w,
+                               size_t* from) const {
+  const size_t S = position_.size(), W = Words();
+  const double* trans = trans_value_.data() + trans_begin_[y];
+  const uint16_t* rank = trans_rank_.data() + y * S;
+  const uint64_t* pred = predecessors_.data() + y * W;
+  const uint64_t* prev_bits = w.prev_bits.data();
+  const double* prev_score = w.prev_score.data();
+  double best = kMinInf;
+  size_t best_from = 0;
+  if (few_count_[y] <= kFewPredecessors) {
+    // A state entered from few others (E and M: from B and M of one tag),
+    // by their list, in rising state order.
+    const uint16_t* from_list = few_from_.data() + y * kFewPredecessors;
+    const double* trans_list = few_trans_.data() + y * kFewPredecessors;
+    for (size_t i = 0; i < few_count_[y]; ++i) {
+      const uint16_t y0 = from_list[i];
+      if (!TestBit(prev_bits, y0)) continue;
+      double v = prev_score[y0] + trans_list[i];
+      v += emit;
+      if (v >= best) {
+        best = v;
+        best_from = y0;
+      }
+    }
+    *from = best_from;
+    return best;
+  }
+  // jieba takes the max over every state of the last step of
+  // (score + transition) + emission, adding in that order. A state with no
+  // transition to y scores -inf, and some state has a finite one (y is
+  // reachable, transitions are finite), so the max over the transitions
+  // that exist, in rising state order with >= on ties, is the same pick.
+  for (size_t k = 0; k < W; ++k) {
+    for (uint64_t bits = pred[k] & prev_bits[k]; bits != 0; bits &= bits - 1) {
+      const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      double v = prev_score[y0] + trans[rank[y0]];
+      v += emit;
+      const bool better = v >= best;  // selects, so that no branch mispredicts
+      best = better ? v : best;
+      best_from = better ? y0 : best_from;
+    }
+  }
+  *from = best_from;
+  return best;
 }
 
 void PosHmm::StatesIn(uint32_t h, const uint64_t* bits, PosHmmScratch* w) const {
@@ -239,17 +322,27 @@ void PosHmm::StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const 
 
 void PosHmm::FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const {
   StatesOf(h, nullptr, w);
-  w->step_begin.push_back(static_cast<uint32_t>(w->state.size()));
-  w->score.clear();
-  for (size_t i = 0; i < w->candidates.size(); ++i) {
-    w->score.push_back(start_[w->candidates[i]] + w->candidate_emit[i]);
-    w->state.push_back(w->candidates[i]);
-    w->back.push_back(back);
+  const size_t begin = w->state.size(), count = w->candidates.size();
+  w->step_begin.push_back(static_cast<uint32_t>(begin));
+  w->score.resize(count);
+  w->state.resize(begin + count);
+  w->back.resize(begin + count);
+  double* score = w->score.data();
+  uint16_t* state = w->state.data() + begin;
+  uint16_t* back_of = w->back.data() + begin;
+  for (size_t i = 0; i < count; ++i) {
+    score[i] = start_[w->candidates[i]] + w->candidate_emit[i];
+    state[i] = w->candidates[i];
+    back_of[i] = back;
   }
 }
 
 void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
                  std::vector<WordPiece>* out) const {
+  if (n == 1) {
+    out->push_back({base, base + 1, single_tag_[HanIndex(han[0])]});
+    return;
+  }
   const size_t S = position_.size(), W = Words();
   w->step_begin.clear();
   w->state.clear();
@@ -260,29 +353,17 @@ void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
   w->expect.resize(W);
   FirstStep(HanIndex(han[0]), 0, w);
 
-  // The best of a step's states, ties going to the later state as in
-  // Python's max over (score, state) tuples.
-  const auto best_of_step = [](const std::vector<double>& score) {
-    uint16_t best = 0;
-    double best_score = score[0];
-    for (size_t j = 1; j < score.size(); ++j) {
-      if (score[j] >= best_score) {
-        best_score = score[j];
-        best = static_cast<uint16_t>(j);
-      }
-    }
-    return best;
-  };
-
   for (uint32_t t = 1; t < n; ++t) {
     const uint32_t h = HanIndex(han[t]);
     const uint32_t prev_begin = w->step_begin[t - 1];
     const uint32_t prev_count = static_cast<uint32_t>(w->state.size()) - prev_begin;
     std::fill(w->expect.begin(), w->expect.end(), 0);
     bool leads_on = false;
+    double prev_max = kMinInf;
     for (uint32_t j = 0; j < prev_count; ++j) {
       const uint16_t y0 = w->state[prev_begin + j];
       w->prev_score[y0] = w->score[j];
+      prev_max = std::max(prev_max, w->score[j]);
       w->prev_index[y0] = static_cast<uint16_t>(j);
       const uint64_t* next = successors_.data() + y0 * W;
       for (size_t k = 0; k < W; ++k) {
@@ -293,7 +374,7 @@ void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
     if (!leads_on) {
       // No state of the last step leads anywhere (jieba would fail here):
       // close the path there and start afresh.
-      FirstStep(h, best_of_step(w->score), w);
+      FirstStep(h, BestOfStep(w->score), w);
       continue;
     }
     // The states jieba weighs: the character's own that the last step leads
@@ -311,41 +392,36 @@ void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
     w->score.resize(count);
     w->state.resize(begin + count);
     w->back.resize(begin + count);
-    const double* prev_score = w->prev_score.data();
-    const uint64_t* prev_bits = w->prev_bits.data();
+    // At the last step only the winner matters: a state whose best
+    // conceivable score (the best of the last step plus its best transition
+    // in, plus its emission) is below the best found cannot win, nor tie,
+    // as rounding keeps sums in order. It is left at -inf, never picked.
+    const bool last = t + 1 == n;
+    double step_best = kMinInf;
     for (size_t c = 0; c < count; ++c) {
       const uint16_t y = w->candidates[c];
       const double emit = w->candidate_emit[c];
-      const double* trans = trans_value_.data() + trans_begin_[y];
-      const uint16_t* rank = trans_rank_.data() + y * S;
-      const uint64_t* from = predecessors_.data() + y * W;
-      // jieba takes the max over every state of the last step of
-      // (score + transition) + emission, adding in that order. A state with
-      // no transition to y scores -inf, and some state has a finite one
-      // (y is reachable, transitions are finite), so the max over the
-      // transitions that exist, in rising state order with >= on ties, is
-      // the same pick.
-      double best = kMinInf;
-      size_t best_from = 0;
-      for (size_t k = 0; k < W; ++k) {
-        for (uint64_t bits = from[k] & prev_bits[k]; bits != 0; bits &= bits - 1) {
-          const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-          double v = prev_score[y0] + trans[rank[y0]];
-          v += emit;
-          const bool better = v >= best;  // selects, so that no branch mispredicts
-          best = better ? v : best;
-          best_from = better ? y0 : best_from;
+      w->state[begin + c] = y;
+      if (last) {
+        double bound = prev_max + max_trans_in_[y];
+        bound += emit;
+        if (bound < step_best) {
+          w->score[c] = kMinInf;
+          w->back[begin + c] = 0;
+          continue;
         }
       }
+      size_t best_from;
+      const double best = BestPredecessor(y, emit, *w, &best_from);
+      step_best = std::max(step_best, best);
       w->score[c] = best;
-      w->state[begin + c] = y;
       w->back[begin + c] = w->prev_index[best_from];
     }
   }
 
   // Trace the path back, then cut it where a word ends (E or S).
   w->path.resize(n);
-  uint32_t k = best_of_step(w->score);
+  uint32_t k = BestOfStep(w->score);
   for (uint32_t t = n; t-- > 0;) {
     w->path[t] = w->state[w->step_begin[t] + k];
     k = w->back[w->step_begin[t] + k];
@@ -379,6 +455,7 @@ void PosHmm::Save(BinaryWriter* out) const {
   out->PutArray(emit_begin_);
   out->PutArray(emit_state_);
   out->PutArray(emit_log_prob_);
+  out->PutArray(single_tag_);
 }
 
 bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
@@ -393,12 +470,12 @@ bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
             in->GetArray(&char_begin_, kHanCount + 1) && in->GetArray(&char_state_, kMaxEntries) &&
             in->GetArray(&char_emit_, kMaxEntries) && in->GetArray(&emit_begin_, kHanCount + 1) &&
             in->GetArray(&emit_state_, kMaxEntries) && in->GetArray(&emit_log_prob_, kMaxEntries) &&
-            CheckShape(tag_count);
+            in->GetArray(&single_tag_, kHanCount) && CheckShape(tag_count);
   if (!ok) {
     *this = PosHmm();
     return false;
   }
-  DeriveSuccessors();
+  DeriveLookups();
   return true;
 }
 
@@ -407,8 +484,12 @@ bool PosHmm::CheckShape(size_t tag_count) const {
   if (S == 0 || tag_.size() != S || start_.size() != S || predecessors_.size() != S * W ||
       trans_begin_.size() != S + 1 || trans_rank_.size() != S * S || all_states_.size() != W ||
       char_begin_.size() != kHanCount + 1 || emit_begin_.size() != kHanCount + 1 ||
-      emit_log_prob_.size() != emit_state_.size() || char_emit_.size() != char_state_.size()) {
+      emit_log_prob_.size() != emit_state_.size() || char_emit_.size() != char_state_.size() ||
+      single_tag_.size() != kHanCount) {
     return false;
+  }
+  for (TagId tag : single_tag_) {
+    if (tag >= tag_count) return false;
   }
   for (size_t y = 0; y < S; ++y) {
     if (position_[y] > 3 || tag_[y] >= tag_count || std::isnan(start_[y])) return false;

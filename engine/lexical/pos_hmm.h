@@ -50,8 +50,6 @@ class PosHmm {
   void Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* scratch,
            std::vector<WordPiece>* out) const;
 
-  size_t state_count() const { return position_.size(); }
-
   void Save(BinaryWriter* out) const;
   // Restores what Save wrote; false when it is not a consistent model over
   // tag_count tags.
@@ -68,7 +66,11 @@ class PosHmm {
   void StatesIn(uint32_t h, const uint64_t* bits, PosHmmScratch* w) const;
   void FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const;
   bool CheckShape(size_t tag_count) const;
-  void DeriveSuccessors();
+  void DeriveLookups();
+  // The best of (score of y0 + transition y0 -> y) + emit over the states
+  // y0 of the previous step, ties going to the later state, as jieba's max
+  // over (score, state) tuples does; the winner's state in *from.
+  double BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w, size_t* from) const;
 
   std::vector<uint8_t> position_;   // per state: 0..3 for B E M S
   std::vector<TagId> tag_;          // per state
@@ -83,6 +85,13 @@ class PosHmm {
   std::vector<double> trans_value_;
   std::vector<uint64_t> all_states_;  // the transition table's keys
   std::vector<uint64_t> successors_;  // per state, derived from predecessors_
+  std::vector<double> max_trans_in_;  // per state, derived: its best transition in
+  // Per state, derived: how many states lead to it, and when that is at most
+  // kFewPredecessors, which (rising) with their transitions.
+  static constexpr uint8_t kFewPredecessors = 4;
+  std::vector<uint8_t> few_count_;
+  std::vector<uint16_t> few_from_;
+  std::vector<double> few_trans_;
   // Per Han character (HanIndex): its states, each with its emission, and
   // all its emissions sorted by state.
   std::vector<uint32_t> char_begin_;
@@ -91,6 +100,7 @@ class PosHmm {
   std::vector<uint32_t> emit_begin_;
   std::vector<uint16_t> emit_state_;
   std::vector<double> emit_log_prob_;
+  std::vector<TagId> single_tag_;  // per Han character: a run of it alone is this word
 };
 
 }  // namespace quorl::lexical
