@@ -199,9 +199,13 @@ Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out
   }
   hmm.DeriveLookups();
   // A lone character's tag: the best of its first step, as Cut would find.
+  // Only for characters with states of their own: the others weigh every
+  // state, which costs too much to do for each of them at every build, and
+  // are rare.
   PosHmmScratch scratch;
-  hmm.single_tag_.resize(kHanCount);
+  hmm.single_tag_.assign(kHanCount, kNoTag);
   for (uint32_t h = 0; h < kHanCount; ++h) {
+    if (hmm.char_begin_[h] == hmm.char_begin_[h + 1]) continue;
     scratch.state.clear();
     scratch.back.clear();
     scratch.step_begin.clear();
@@ -339,7 +343,7 @@ void PosHmm::FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const {
 
 void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
                  std::vector<WordPiece>* out) const {
-  if (n == 1) {
+  if (n == 1 && single_tag_[HanIndex(han[0])] != kNoTag) {
     out->push_back({base, base + 1, single_tag_[HanIndex(han[0])]});
     return;
   }
@@ -489,7 +493,7 @@ bool PosHmm::CheckShape(size_t tag_count) const {
     return false;
   }
   for (TagId tag : single_tag_) {
-    if (tag >= tag_count) return false;
+    if (tag != kNoTag && tag >= tag_count) return false;
   }
   for (size_t y = 0; y < S; ++y) {
     if (position_[y] > 3 || tag_[y] >= tag_count || std::isnan(start_[y])) return false;

@@ -100,7 +100,9 @@ class PosHmm {
   std::vector<uint32_t> emit_begin_;
   std::vector<uint16_t> emit_state_;
   std::vector<double> emit_log_prob_;
-  std::vector<TagId> single_tag_;  // per Han character: a run of it alone is this word
+  // Per Han character: the tag of a run of it alone, kNoTag when Cut is to
+  // find it.
+  std::vector<TagId> single_tag_;
 };
 
 }  // namespace quorl::lexical

@@ -404,10 +404,14 @@ bool PrefixDictionary::CheckShape(size_t tag_count) {
   }
   const size_t size = cells_.size();
   if (CheckOf(cells_[0]) != kFreeCell) return false;
+  bool bad = false;  // or-ed without branching: the loop runs over every cell at each load
   for (Cell cell : cells_) {
-    if (BaseOf(cell) + size_t{max_code} >= size || ScoreOf(cell) >= scores_.size()) return false;
-    if (CheckOf(cell) != kFreeCell && CheckOf(cell) >= size) return false;
+    const uint32_t check = CheckOf(cell);
+    bad |= BaseOf(cell) + size_t{max_code} >= size;
+    bad |= ScoreOf(cell) >= scores_.size();
+    bad |= check != kFreeCell && check >= size;
   }
+  if (bad) return false;
   for (TagId tag : tag_) {
     if (tag != kNoTag && tag >= tag_count) return false;
   }
