@@ -109,13 +109,13 @@ Status Lexicon::Load(const std::string& data_dir, const LoadOptions& options,
   std::string ignored;
   if (error == nullptr) error = &ignored;
   try {
-    lexical::DataStamps stamps;
-    if (Status status = lexical::StampDataFiles(data_dir, &stamps, error); status != Status::kOk) {
+    uint64_t key;
+    if (Status status = lexical::KeyDataFiles(data_dir, &key, error); status != Status::kOk) {
       return status;
     }
     std::unique_ptr<Lexicon> lexicon(new Lexicon());
     lexical::LexiconModel& model = lexicon->impl_->model;
-    lexical::LexiconCache cache(data_dir, stamps);
+    lexical::LexiconCache cache(data_dir, key);
     if (!options.use_cache || !cache.Read(&model)) {
       if (Status status = lexical::LexiconModel::Compile(data_dir, &model, error);
           status != Status::kOk) {
