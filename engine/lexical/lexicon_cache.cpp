@@ -130,15 +130,21 @@ LexiconCache::LexiconCache(const std::string& data_dir, uint64_t key)
 std::string LexiconCache::Serialize(const LexiconModel& model) const {
   BinaryWriter payload;
   model.Save(&payload);
+  return Frame(payload.bytes());
+}
+
+std::string LexiconCache::Frame(std::string_view payload) const {
   BinaryWriter header;
   header.PutU64(kMagic);
   header.PutU64(kFormatVersion);
   header.PutU64(kByteOrder);
   header.PutU64(key_);
-  header.PutU64(payload.bytes().size());
-  header.PutU64(Checksum(payload.bytes()));
+  header.PutU64(payload.size());
+  header.PutU64(Checksum(payload));
   header.PutString(folder_);  // its length, then the padded bytes
-  return header.bytes() + payload.bytes();
+  std::string bytes = std::move(header.bytes());
+  bytes.append(payload);
+  return bytes;
 }
 
 bool LexiconCache::Deserialize(std::string_view bytes, LexiconModel* model) const {

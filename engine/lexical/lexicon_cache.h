@@ -52,6 +52,9 @@ class LexiconCache {
 
   // The whole content of a copy of model (exposed for tests and the fuzzer).
   std::string Serialize(const LexiconModel& model) const;
+  // A copy's content around a saved model's bytes: a current header, with
+  // their checksum.
+  std::string Frame(std::string_view payload) const;
   // Restores *model from a copy's bytes; false when they are not a current,
   // intact copy for this folder and key.
   bool Deserialize(std::string_view bytes, LexiconModel* model) const;
