@@ -14,6 +14,7 @@ namespace {
 constexpr double kMinFloat = -3.14e100;
 constexpr double kMinInf = -std::numeric_limits<double>::infinity();
 constexpr size_t kMaxStates = 1024;
+constexpr size_t kMaxWords = kMaxStates / 64;  // of a bit set of states
 
 
 bool TestBit(const uint64_t* bits, size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
@@ -36,12 +37,12 @@ void AppendBits(const uint64_t* bits, size_t words, std::vector<uint16_t>* out) 
   }
 }
 
-// The best of a step's states (at least one), ties going to the later state
+// The best of a step's states (count >= 1), ties going to the later state
 // as in Python's max over (score, state) tuples.
-uint16_t BestOfStep(const std::vector<double>& score) {
+uint16_t BestOfStep(const double* score, size_t count) {
   uint16_t best = 0;
   double best_score = score[0];
-  for (size_t j = 1; j < score.size(); ++j) {
+  for (size_t j = 1; j < count; ++j) {
     if (score[j] >= best_score) {
       best_score = score[j];
       best = static_cast<uint16_t>(j);
@@ -209,8 +210,9 @@ Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out
     scratch.state.clear();
     scratch.back.clear();
     scratch.step_begin.clear();
+    scratch.score.resize(keys.size());
     hmm.FirstStep(h, 0, &scratch);
-    hmm.single_tag_[h] = hmm.tag_[scratch.state[BestOfStep(scratch.score)]];
+    hmm.single_tag_[h] = hmm.tag_[scratch.state[BestOfStep(scratch.score.data(), scratch.state.size())]];
   }
   *out = std::move(hmm);
   return Status::kOk;
@@ -239,9 +241,10 @@ void PosHmm::DeriveLookups() {
   }
 }
 
+template <size_t kWords>
 double PosHmm::BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w,
                                size_t* from) const {
-  const size_t S = position_.size(), W = Words();
+  const size_t S = position_.size(), W = kWords != 0 ? kWords : Words();
   const double* trans = trans_value_.data() + trans_begin_[y];
   const uint16_t* rank = trans_rank_.data() + y * S;
   const uint64_t* pred = predecessors_.data() + y * W;
@@ -303,9 +306,9 @@ void PosHmm::StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const 
       StatesIn(h, all_states_.data(), w);
       return;
     }
-    std::vector<uint64_t>& bits = w->prev_bits;  // free by now: reused as scratch
+    uint64_t bits[kMaxWords];
     for (size_t k = 0; k < Words(); ++k) bits[k] = all_states_[k] & only[k];
-    StatesIn(h, bits.data(), w);
+    StatesIn(h, bits, w);
     return;
   }
   const uint32_t first = char_begin_[h], count = char_begin_[h + 1] - first;
@@ -326,14 +329,11 @@ void PosHmm::StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const 
 
 void PosHmm::FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const {
   StatesOf(h, nullptr, w);
-  const size_t begin = w->state.size(), count = w->candidates.size();
-  w->step_begin.push_back(static_cast<uint32_t>(begin));
-  w->score.resize(count);
-  w->state.resize(begin + count);
-  w->back.resize(begin + count);
+  const size_t count = w->candidates.size();
+  w->step_begin.push_back(static_cast<uint32_t>(w->state.size()));
+  uint16_t* state = w->state.Extend(count);
+  uint16_t* back_of = w->back.Extend(count);
   double* score = w->score.data();
-  uint16_t* state = w->state.data() + begin;
-  uint16_t* back_of = w->back.data() + begin;
   for (size_t i = 0; i < count; ++i) {
     score[i] = start_[w->candidates[i]] + w->candidate_emit[i];
     state[i] = w->candidates[i];
@@ -347,85 +347,120 @@ void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
     out->push_back({base, base + 1, single_tag_[HanIndex(han[0])]});
     return;
   }
-  const size_t S = position_.size(), W = Words();
+  // jieba's tables have 256 states: four words of bits, which a loop of
+  // fixed length keeps in registers.
+  if (Words() == 4) {
+    CutRun<4>(han, n, base, w, out);
+  } else {
+    CutRun<0>(han, n, base, w, out);
+  }
+}
+
+template <size_t kWords>
+void PosHmm::CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
+                    std::vector<WordPiece>* out) const {
+  const size_t S = position_.size(), W = kWords != 0 ? kWords : Words();
   w->step_begin.clear();
   w->state.clear();
   w->back.clear();
   w->prev_bits.resize(W);
   w->prev_score.resize(S);
   w->prev_index.resize(S);
-  w->expect.resize(W);
+  w->score.resize(S);  // a step holds each state at most once
   FirstStep(HanIndex(han[0]), 0, w);
 
   for (uint32_t t = 1; t < n; ++t) {
     const uint32_t h = HanIndex(han[t]);
     const uint32_t prev_begin = w->step_begin[t - 1];
     const uint32_t prev_count = static_cast<uint32_t>(w->state.size()) - prev_begin;
-    std::fill(w->expect.begin(), w->expect.end(), 0);
-    bool leads_on = false;
+    // The last step by state: its score, its index and a bit each; and the
+    // states it leads to. Gathered in locals, which the compiler keeps apart
+    // from the scratch vectors.
+    uint64_t expect[kMaxWords] = {};
+    uint64_t* prev_bits = w->prev_bits.data();
+    double* prev_score = w->prev_score.data();
+    uint16_t* prev_index = w->prev_index.data();
+    double* score = w->score.data();
+    std::fill(prev_bits, prev_bits + W, 0);
     double prev_max = kMinInf;
+    const uint16_t* prev_state = w->state.data() + prev_begin;
     for (uint32_t j = 0; j < prev_count; ++j) {
-      const uint16_t y0 = w->state[prev_begin + j];
-      w->prev_score[y0] = w->score[j];
-      prev_max = std::max(prev_max, w->score[j]);
-      w->prev_index[y0] = static_cast<uint16_t>(j);
+      const uint16_t y0 = prev_state[j];
+      prev_score[y0] = score[j];
+      prev_max = std::max(prev_max, score[j]);
+      prev_index[y0] = static_cast<uint16_t>(j);
+      prev_bits[y0 / 64] |= uint64_t{1} << (y0 % 64);
       const uint64_t* next = successors_.data() + y0 * W;
-      for (size_t k = 0; k < W; ++k) {
-        w->expect[k] |= next[k];
-        leads_on |= next[k] != 0;
-      }
+      for (size_t k = 0; k < W; ++k) expect[k] |= next[k];
     }
-    if (!leads_on) {
+    uint64_t leads = 0;
+    for (size_t k = 0; k < W; ++k) leads |= expect[k];
+    if (leads == 0) {
       // No state of the last step leads anywhere (jieba would fail here):
       // close the path there and start afresh.
-      FirstStep(h, BestOfStep(w->score), w);
+      FirstStep(h, BestOfStep(score, prev_count), w);
       continue;
     }
-    // The states jieba weighs: the character's own that the last step leads
-    // to, or failing those, every state it leads to.
-    StatesOf(h, w->expect.data(), w);
-    if (w->candidates.empty()) StatesIn(h, w->expect.data(), w);
-    std::fill(w->prev_bits.begin(), w->prev_bits.end(), 0);
-    for (uint32_t j = 0; j < prev_count; ++j) {
-      const uint16_t y0 = w->state[prev_begin + j];
-      w->prev_bits[y0 / 64] |= uint64_t{1} << (y0 % 64);
-    }
 
-    const size_t begin = w->state.size(), count = w->candidates.size();
-    w->step_begin.push_back(static_cast<uint32_t>(begin));
-    w->score.resize(count);
-    w->state.resize(begin + count);
-    w->back.resize(begin + count);
-    // At the last step only the winner matters: a state whose best
-    // conceivable score (the best of the last step plus its best transition
-    // in, plus its emission) is below the best found cannot win, nor tie,
-    // as rounding keeps sums in order. It is left at -inf, never picked.
+    // Each state jieba weighs gets the best of its predecessors. At the last
+    // step only the winner matters: a state whose best conceivable score
+    // (the best of the last step plus its best transition in, plus its
+    // emission) is below the best found can neither win nor tie, as rounding
+    // keeps sums in order, and is left out.
     const bool last = t + 1 == n;
+    const uint32_t begin = static_cast<uint32_t>(w->state.size());
+    w->step_begin.push_back(begin);
+    uint32_t count = 0;
     double step_best = kMinInf;
-    for (size_t c = 0; c < count; ++c) {
-      const uint16_t y = w->candidates[c];
-      const double emit = w->candidate_emit[c];
-      w->state[begin + c] = y;
+    uint16_t* state = nullptr;
+    uint16_t* back = nullptr;
+    const auto weigh = [&](uint16_t y, double emit) {
       if (last) {
         double bound = prev_max + max_trans_in_[y];
         bound += emit;
-        if (bound < step_best) {
-          w->score[c] = kMinInf;
-          w->back[begin + c] = 0;
-          continue;
-        }
+        if (bound < step_best) return;
       }
       size_t best_from;
-      const double best = BestPredecessor(y, emit, *w, &best_from);
+      const double best = BestPredecessor<kWords>(y, emit, *w, &best_from);
       step_best = std::max(step_best, best);
-      w->score[c] = best;
-      w->back[begin + c] = w->prev_index[best_from];
+      state[count] = y;
+      score[count] = best;
+      back[count] = prev_index[best_from];
+      ++count;
+    };
+    // The states jieba weighs: the character's own that the last step leads
+    // to, or failing those, every state it leads to; a character without
+    // states of its own has all of the transition table's.
+    const uint32_t own_first = char_begin_[h], own_end = char_begin_[h + 1];
+    if (own_first != own_end) {
+      state = w->state.Extend(own_end - own_first);
+      back = w->back.Extend(own_end - own_first);
+      for (uint32_t i = own_first; i < own_end; ++i) {
+        const uint16_t y = char_state_[i];
+        if (TestBit(expect, y)) weigh(y, char_emit_[i]);
+      }
+      w->state.Truncate(begin + count);
+      w->back.Truncate(begin + count);
+    }
+    if (count == 0) {
+      if (own_first != own_end) {
+        StatesIn(h, expect, w);
+      } else {
+        StatesOf(h, expect, w);
+        if (w->candidates.empty()) StatesIn(h, expect, w);
+      }
+      state = w->state.Extend(w->candidates.size());
+      back = w->back.Extend(w->candidates.size());
+      for (size_t c = 0; c < w->candidates.size(); ++c) weigh(w->candidates[c], w->candidate_emit[c]);
+      w->state.Truncate(begin + count);
+      w->back.Truncate(begin + count);
     }
   }
 
   // Trace the path back, then cut it where a word ends (E or S).
   w->path.resize(n);
-  uint32_t k = BestOfStep(w->score);
+  const uint32_t last_begin = w->step_begin[n - 1];
+  uint32_t k = BestOfStep(w->score.data(), w->state.size() - last_begin);
   for (uint32_t t = n; t-- > 0;) {
     w->path[t] = w->state[w->step_begin[t] + k];
     k = w->back[w->step_begin[t] + k];

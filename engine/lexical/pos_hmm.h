@@ -12,6 +12,7 @@
 #include "engine/core/status.h"
 #include "engine/lexical/char_class.h"
 #include "engine/lexical/hmm_tables.h"
+#include "engine/lexical/scratch_array.h"
 #include "engine/lexical/tag_set.h"
 #include "engine/lexical/word_piece.h"
 
@@ -23,20 +24,18 @@ class BinaryWriter;
 // Working memory of PosHmm::Cut, kept between calls so that a paragraph
 // allocates only while its runs grow.
 struct PosHmmScratch {
-  std::vector<uint32_t> step_begin;  // per character: where its states start below
-  std::vector<uint16_t> state;       // the states each character may take
-  std::vector<uint16_t> back;        // for each, its best predecessor's index in the step before
-  std::vector<double> score;         // of the current step's states
+  GrowableArray<uint32_t> step_begin;  // per character: where its states start below
+  GrowableArray<uint16_t> state;       // the states each character may take
+  GrowableArray<uint16_t> back;  // for each, its best predecessor's index in the step before
+  std::vector<double> score;     // of the current step's states, by index in the step
   // The previous step by state: a bit set, and each state's score and index.
   std::vector<uint64_t> prev_bits;
   std::vector<double> prev_score;
   std::vector<uint16_t> prev_index;
-  std::vector<uint64_t> expect;  // the states the previous step leads to
   std::vector<uint16_t> candidates;
   std::vector<double> candidate_emit;
   std::vector<uint16_t> path;
 };
-
 class PosHmm {
  public:
   // Compiles the tables; states are numbered in the order Python compares
@@ -70,7 +69,12 @@ class PosHmm {
   // The best of (score of y0 + transition y0 -> y) + emit over the states
   // y0 of the previous step, ties going to the later state, as jieba's max
   // over (score, state) tuples does; the winner's state in *from.
+  // kWords: Words(), or 0 to read it at run time.
+  template <size_t kWords>
   double BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w, size_t* from) const;
+  template <size_t kWords>
+  void CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
+              std::vector<WordPiece>* out) const;
 
   std::vector<uint8_t> position_;   // per state: 0..3 for B E M S
   std::vector<TagId> tag_;          // per state

@@ -4,6 +4,10 @@
 
 namespace quorl::lexical {
 
+// How many starts ahead the walk's second cell is fetched: a few steps of
+// the route cover most of a miss to memory.
+constexpr uint32_t kPrefetchAhead = 4;
+
 void Route::Find(const PrefixDictionary& dict, const PrefixDictionary::Code* codes, uint32_t n) {
   using Dict = PrefixDictionary;
   double* score = score_memory_.Get(n + 1);
@@ -21,11 +25,13 @@ void Route::Find(const PrefixDictionary& dict, const PrefixDictionary::Code* cod
   end[n] = n;
   node[n] = PrefixDictionary::kNoNode;
   for (uint32_t start = n; start-- > 0;) {
-    // The walk from the next start reads its second cell soonest; asking
-    // for it now hides most of the miss.
-    if (start >= 1) {
-      const Dict::Cell next_first = cells[root_base + codes[start - 1]];
-      __builtin_prefetch(cells + Dict::BaseOf(next_first) + codes[start]);
+    // The second cell of a walk is the first one likely to miss the cache
+    // (the root's children sit together); fetching it for a later start
+    // now hides most of the miss.
+    if (start >= kPrefetchAhead) {
+      const uint32_t ahead = start - kPrefetchAhead;
+      const Dict::Cell first = cells[root_base + codes[ahead]];
+      __builtin_prefetch(cells + Dict::BaseOf(first) + codes[ahead + 1]);
     }
     double best = -std::numeric_limits<double>::infinity();
     uint32_t best_end = start + 1;

@@ -8,6 +8,7 @@
 #include "engine/lexical/data_files.h"
 #include "engine/lexical/lexicon_cache.h"
 #include "engine/lexical/lexicon_model.h"
+#include "engine/lexical/scratch_array.h"
 #include "engine/lexical/symbol_decoder.h"
 
 namespace quorl {
@@ -24,9 +25,9 @@ using lexical::PrefixDictionary;
 constexpr size_t kKeptScratchSymbols = size_t{1} << 16;
 
 struct Scratch {
-  std::vector<Symbol> symbols;
-  std::vector<PrefixDictionary::Code> codes;
-  std::vector<uint32_t> offsets;
+  lexical::ScratchArray<Symbol> symbols;
+  lexical::ScratchArray<PrefixDictionary::Code> codes;
+  lexical::ScratchArray<uint32_t> offsets;
   std::vector<lexical::WordPiece> pieces;
   lexical::BlockScratch block;
 };
@@ -169,28 +170,28 @@ std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) co
     }
 
     // A word block: each character decoded once, with its code and offset.
-    std::vector<Symbol>& symbols = scratch.symbols;
-    std::vector<PrefixDictionary::Code>& codes = scratch.codes;
-    std::vector<uint32_t>& offsets = scratch.offsets;
-    symbols.clear();
-    codes.clear();
-    offsets.clear();
+    // A block has at most as many characters as the text has bytes left.
+    const size_t room = text.size() - pos + 1;
+    Symbol* symbols = scratch.symbols.Get(room);
+    PrefixDictionary::Code* codes = scratch.codes.Get(room);
+    uint32_t* offsets = scratch.offsets.Get(room);
+    uint32_t n = 0;
     lexical::SymbolAt next = at;
     size_t end = pos;
     do {
-      symbols.push_back(next.symbol);
-      codes.push_back(dict.CodeOf(next.symbol));
-      offsets.push_back(static_cast<uint32_t>(end));
+      symbols[n] = next.symbol;
+      codes[n] = dict.CodeOf(next.symbol);
+      offsets[n] = static_cast<uint32_t>(end);
+      ++n;
       end += next.length;
       if (end == text.size()) break;
       next = decoder.At(text, end);
     } while (lexical::IsWordSymbol(next.symbol));
-    offsets.push_back(static_cast<uint32_t>(end));
+    offsets[n] = static_cast<uint32_t>(end);
 
     std::vector<lexical::WordPiece>& pieces = scratch.pieces;
     pieces.clear();
-    lexical::CutBlock(model, symbols.data(), codes.data(), static_cast<uint32_t>(symbols.size()),
-                      0, &scratch.block, &pieces);
+    lexical::CutBlock(model, symbols, codes, n, 0, &scratch.block, &pieces);
     for (const lexical::WordPiece& p : pieces) {
       token(offsets[p.begin], offsets[p.end] - offsets[p.begin], tag_names[p.tag]);
     }

@@ -24,7 +24,8 @@ class SymbolDecoder {
   explicit SymbolDecoder(Encoding encoding);
 
   // The character that starts at text[pos] (pos < text.size()).
-  SymbolAt At(std::string_view text, size_t pos) const {
+  // Inlined always: it runs once per character of every text.
+  __attribute__((always_inline)) SymbolAt At(std::string_view text, size_t pos) const {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = byte(pos);
     if (b0 < 0x80) return {kAsciiSymbols[b0], 1};
