@@ -1,6 +1,7 @@
 #include "engine/lexical/pos_hmm.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,11 @@ constexpr double kMinInf = -std::numeric_limits<double>::infinity();
 constexpr size_t kMaxStates = 1024;
 constexpr size_t kMaxWords = kMaxStates / 64;  // of a bit set of states
 
+
+uint64_t NewModelId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 bool TestBit(const uint64_t* bits, size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
 
@@ -199,6 +205,7 @@ Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out
     }
   }
   hmm.DeriveLookups();
+  hmm.id_ = NewModelId();
   // A lone character's tag: the best of its first step, as Cut would find.
   // Only for characters with states of their own: the others weigh every
   // state, which costs too much to do for each of them at every build, and
@@ -242,16 +249,14 @@ void PosHmm::DeriveLookups() {
 }
 
 template <size_t kWords>
-double PosHmm::BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w,
-                               size_t* from) const {
+bool PosHmm::BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w, double* score,
+                             size_t* from) const {
   const size_t S = position_.size(), W = kWords != 0 ? kWords : Words();
-  const double* trans = trans_value_.data() + trans_begin_[y];
-  const uint16_t* rank = trans_rank_.data() + y * S;
-  const uint64_t* pred = predecessors_.data() + y * W;
   const uint64_t* prev_bits = w.prev_bits.data();
   const double* prev_score = w.prev_score.data();
   double best = kMinInf;
   size_t best_from = 0;
+  bool found = false;
   if (few_count_[y] <= kFewPredecessors) {
     // A state entered from few others (E and M: from B and M of one tag),
     // by their list, in rising state order.
@@ -262,31 +267,37 @@ double PosHmm::BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w,
       if (!TestBit(prev_bits, y0)) continue;
       double v = prev_score[y0] + trans_list[i];
       v += emit;
+      found = true;
       if (v >= best) {
         best = v;
         best_from = y0;
       }
     }
-    *from = best_from;
-    return best;
-  }
-  // jieba takes the max over every state of the last step of
-  // (score + transition) + emission, adding in that order. A state with no
-  // transition to y scores -inf, and some state has a finite one (y is
-  // reachable, transitions are finite), so the max over the transitions
-  // that exist, in rising state order with >= on ties, is the same pick.
-  for (size_t k = 0; k < W; ++k) {
-    for (uint64_t bits = pred[k] & prev_bits[k]; bits != 0; bits &= bits - 1) {
-      const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-      double v = prev_score[y0] + trans[rank[y0]];
-      v += emit;
-      const bool better = v >= best;  // selects, so that no branch mispredicts
-      best = better ? v : best;
-      best_from = better ? y0 : best_from;
+  } else {
+    // jieba takes the max over every state of the last step of
+    // (score + transition) + emission, adding in that order. A state with
+    // no transition to y scores -inf, and when some state has a finite one,
+    // the max over the transitions that exist, in rising state order with
+    // >= on ties, is the same pick.
+    const double* trans = trans_value_.data() + trans_begin_[y];
+    const uint16_t* rank = trans_rank_.data() + y * S;
+    const uint64_t* pred = predecessors_.data() + y * W;
+    for (size_t k = 0; k < W; ++k) {
+      const uint64_t both = pred[k] & prev_bits[k];
+      found |= both != 0;
+      for (uint64_t bits = both; bits != 0; bits &= bits - 1) {
+        const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        double v = prev_score[y0] + trans[rank[y0]];
+        v += emit;
+        const bool better = v >= best;  // selects, so that no branch mispredicts
+        best = better ? v : best;
+        best_from = better ? y0 : best_from;
+      }
     }
   }
+  *score = best;
   *from = best_from;
-  return best;
+  return found;
 }
 
 void PosHmm::StatesIn(uint32_t h, const uint64_t* bits, PosHmmScratch* w) const {
@@ -347,12 +358,39 @@ void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
     out->push_back({base, base + 1, single_tag_[HanIndex(han[0])]});
     return;
   }
+  RunMemo::Slot* slot = nullptr;
+  if (n <= RunMemo::kMaxRun) {
+    uint64_t h = n;
+    for (uint32_t i = 0; i < n; ++i) h = (h ^ han[i]) * 0x9E3779B97F4A7C15ULL;
+    if (w->memo.slots.empty()) w->memo.slots.resize(RunMemo::kSlots);
+    slot = &w->memo.slots[(h >> 40) & (RunMemo::kSlots - 1)];
+    if (slot->model == id_ && slot->length == n && std::equal(han, han + n, slot->han)) {
+      uint32_t begin = 0;
+      for (uint32_t p = 0; p < slot->piece_count; ++p) {
+        out->push_back({base + begin, base + slot->piece_end[p], slot->tag[p]});
+        begin = slot->piece_end[p];
+      }
+      return;
+    }
+  }
+  const size_t first_piece = out->size();
   // jieba's tables have 256 states: four words of bits, which a loop of
   // fixed length keeps in registers.
   if (Words() == 4) {
     CutRun<4>(han, n, base, w, out);
   } else {
     CutRun<0>(han, n, base, w, out);
+  }
+  if (slot != nullptr && out->size() - first_piece <= RunMemo::kMaxRun) {
+    slot->model = id_;
+    slot->length = n;
+    std::copy(han, han + n, slot->han);
+    slot->piece_count = static_cast<uint8_t>(out->size() - first_piece);
+    for (uint32_t p = 0; p < slot->piece_count; ++p) {
+      const WordPiece& piece = (*out)[first_piece + p];
+      slot->piece_end[p] = static_cast<uint8_t>(piece.end - base);
+      slot->tag[p] = piece.tag;
+    }
   }
 }
 
@@ -373,33 +411,20 @@ void PosHmm::CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch*
     const uint32_t h = HanIndex(han[t]);
     const uint32_t prev_begin = w->step_begin[t - 1];
     const uint32_t prev_count = static_cast<uint32_t>(w->state.size()) - prev_begin;
-    // The last step by state: its score, its index and a bit each; and the
-    // states it leads to. Gathered in locals, which the compiler keeps apart
-    // from the scratch vectors.
-    uint64_t expect[kMaxWords] = {};
+    // The last step by state: its score, its index and a bit each.
     uint64_t* prev_bits = w->prev_bits.data();
     double* prev_score = w->prev_score.data();
     uint16_t* prev_index = w->prev_index.data();
     double* score = w->score.data();
     std::fill(prev_bits, prev_bits + W, 0);
     double prev_max = kMinInf;
-    const uint16_t* prev_state = w->state.data() + prev_begin;
+    const uint16_t* prev_state = w->state.data() + prev_begin;  // until the states grow
     for (uint32_t j = 0; j < prev_count; ++j) {
       const uint16_t y0 = prev_state[j];
       prev_score[y0] = score[j];
       prev_max = std::max(prev_max, score[j]);
       prev_index[y0] = static_cast<uint16_t>(j);
       prev_bits[y0 / 64] |= uint64_t{1} << (y0 % 64);
-      const uint64_t* next = successors_.data() + y0 * W;
-      for (size_t k = 0; k < W; ++k) expect[k] |= next[k];
-    }
-    uint64_t leads = 0;
-    for (size_t k = 0; k < W; ++k) leads |= expect[k];
-    if (leads == 0) {
-      // No state of the last step leads anywhere (jieba would fail here):
-      // close the path there and start afresh.
-      FirstStep(h, BestOfStep(score, prev_count), w);
-      continue;
     }
 
     // Each state jieba weighs gets the best of its predecessors. At the last
@@ -414,14 +439,16 @@ void PosHmm::CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch*
     double step_best = kMinInf;
     uint16_t* state = nullptr;
     uint16_t* back = nullptr;
+    // Weighs y when the last step leads to it.
     const auto weigh = [&](uint16_t y, double emit) {
       if (last) {
         double bound = prev_max + max_trans_in_[y];
         bound += emit;
         if (bound < step_best) return;
       }
+      double best;
       size_t best_from;
-      const double best = BestPredecessor<kWords>(y, emit, *w, &best_from);
+      if (!BestPredecessor<kWords>(y, emit, *w, &best, &best_from)) return;
       step_best = std::max(step_best, best);
       state[count] = y;
       score[count] = best;
@@ -435,14 +462,28 @@ void PosHmm::CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch*
     if (own_first != own_end) {
       state = w->state.Extend(own_end - own_first);
       back = w->back.Extend(own_end - own_first);
-      for (uint32_t i = own_first; i < own_end; ++i) {
-        const uint16_t y = char_state_[i];
-        if (TestBit(expect, y)) weigh(y, char_emit_[i]);
-      }
+      for (uint32_t i = own_first; i < own_end; ++i) weigh(char_state_[i], char_emit_[i]);
       w->state.Truncate(begin + count);
       w->back.Truncate(begin + count);
     }
     if (count == 0) {
+      // The states the last step leads to (which may have moved as the
+      // states grew).
+      prev_state = w->state.data() + prev_begin;
+      uint64_t expect[kMaxWords] = {};
+      for (uint32_t j = 0; j < prev_count; ++j) {
+        const uint64_t* next = successors_.data() + prev_state[j] * W;
+        for (size_t k = 0; k < W; ++k) expect[k] |= next[k];
+      }
+      uint64_t leads = 0;
+      for (size_t k = 0; k < W; ++k) leads |= expect[k];
+      if (leads == 0) {
+        // No state of the last step leads anywhere (jieba would fail here):
+        // close the path there and start afresh.
+        w->step_begin.Truncate(t);
+        FirstStep(h, BestOfStep(score, prev_count), w);
+        continue;
+      }
       if (own_first != own_end) {
         StatesIn(h, expect, w);
       } else {
@@ -515,6 +556,7 @@ bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
     return false;
   }
   DeriveLookups();
+  id_ = NewModelId();
   return true;
 }
 

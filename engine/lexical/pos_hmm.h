@@ -23,7 +23,25 @@ class BinaryWriter;
 
 // Working memory of PosHmm::Cut, kept between calls so that a paragraph
 // allocates only while its runs grow.
+// Runs already cut, by their characters, kept per thread: the model's cut
+// of a run depends on nothing else, and names and other unknown words recur.
+// Direct-mapped; a slot remembers which model it belongs to.
+struct RunMemo {
+  static constexpr size_t kSlots = 4096;  // a power of two
+  static constexpr uint32_t kMaxRun = 8;  // characters; longer runs are cut afresh
+  struct Slot {
+    uint64_t model = 0;  // PosHmm::id(); 0: empty
+    uint32_t length = 0;
+    Symbol han[kMaxRun];
+    uint8_t piece_count;
+    uint8_t piece_end[kMaxRun];  // one past each piece's last character
+    TagId tag[kMaxRun];
+  };
+  std::vector<Slot> slots;  // allocated on first use
+};
+
 struct PosHmmScratch {
+  RunMemo memo;
   GrowableArray<uint32_t> step_begin;  // per character: where its states start below
   GrowableArray<uint16_t> state;       // the states each character may take
   GrowableArray<uint16_t> back;  // for each, its best predecessor's index in the step before
@@ -45,7 +63,7 @@ class PosHmm {
                     std::string* error);
 
   // Cuts han[0..n) (Han symbols, n >= 1) into tagged words, appended to *out
-  // with positions offset by base.
+  // with positions offset by base. Short runs are remembered in the scratch.
   void Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* scratch,
            std::vector<WordPiece>* out) const;
 
@@ -53,6 +71,10 @@ class PosHmm {
   // Restores what Save wrote; false when it is not a consistent model over
   // tag_count tags.
   bool Restore(BinaryReader* in, size_t tag_count);
+
+  // A number no other model built or restored in this process has (0 for
+  // none): what the memo of cut runs is keyed on.
+  uint64_t id() const { return id_; }
 
  private:
   size_t Words() const { return (position_.size() + 63) / 64; }
@@ -68,10 +90,12 @@ class PosHmm {
   void DeriveLookups();
   // The best of (score of y0 + transition y0 -> y) + emit over the states
   // y0 of the previous step, ties going to the later state, as jieba's max
-  // over (score, state) tuples does; the winner's state in *from.
+  // over (score, state) tuples does: in *score, the winner's state in *from;
+  // false when no state of the previous step leads to y.
   // kWords: Words(), or 0 to read it at run time.
   template <size_t kWords>
-  double BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w, size_t* from) const;
+  bool BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w, double* score,
+                       size_t* from) const;
   template <size_t kWords>
   void CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
               std::vector<WordPiece>* out) const;
@@ -107,6 +131,7 @@ class PosHmm {
   // Per Han character: the tag of a run of it alone, kNoTag when Cut is to
   // find it.
   std::vector<TagId> single_tag_;
+  uint64_t id_ = 0;
 };
 
 }  // namespace quorl::lexical
