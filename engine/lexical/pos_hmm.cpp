@@ -219,7 +219,8 @@ Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out
     scratch.step_begin.clear();
     scratch.score.resize(keys.size());
     hmm.FirstStep(h, 0, &scratch);
-    hmm.single_tag_[h] = hmm.tag_[scratch.state[BestOfStep(scratch.score.data(), scratch.state.size())]];
+    const uint16_t best = BestOfStep(scratch.score.data(), scratch.state.size());
+    hmm.single_tag_[h] = hmm.tag_[scratch.state[best]];
   }
   *out = std::move(hmm);
   return Status::kOk;
@@ -492,7 +493,9 @@ void PosHmm::CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch*
       }
       state = w->state.Extend(w->candidates.size());
       back = w->back.Extend(w->candidates.size());
-      for (size_t c = 0; c < w->candidates.size(); ++c) weigh(w->candidates[c], w->candidate_emit[c]);
+      for (size_t c = 0; c < w->candidates.size(); ++c) {
+        weigh(w->candidates[c], w->candidate_emit[c]);
+      }
       w->state.Truncate(begin + count);
       w->back.Truncate(begin + count);
     }

@@ -245,7 +245,9 @@ Status PrefixDictionary::Read(std::string_view text, const std::string& file, Ta
   // Each node's children sit in one stretch of planned, in the order of
   // their parents.
   std::vector<uint32_t> first_child(planned.size() + 1, static_cast<uint32_t>(planned.size()));
-  for (size_t k = planned.size(); k-- > 1;) first_child[planned[k].parent] = static_cast<uint32_t>(k);
+  for (size_t k = planned.size(); k-- > 1;) {
+    first_child[planned[k].parent] = static_cast<uint32_t>(k);
+  }
   for (size_t q = planned.size(); q-- > 0;) {
     first_child[q] = std::min(first_child[q], first_child[q + 1]);
   }
@@ -376,8 +378,8 @@ void PrefixDictionary::Save(BinaryWriter* out) const {
 
 bool PrefixDictionary::Restore(BinaryReader* in, size_t tag_count) {
   if (!in->GetArray(&code_, kSymbolCount) || !in->GetArray(&cells_, kMaxCells) ||
-      !in->GetArray(&scores_, 0xFFFF) || !in->GetArray(&tag_, kMaxCells) || !in->GetDouble(&unknown_log_prob_) ||
-      !CheckShape(tag_count)) {
+      !in->GetArray(&scores_, 0xFFFF) || !in->GetArray(&tag_, kMaxCells) ||
+      !in->GetDouble(&unknown_log_prob_) || !CheckShape(tag_count)) {
     *this = PrefixDictionary();
     return false;
   }
@@ -404,18 +406,23 @@ bool PrefixDictionary::CheckShape(size_t tag_count) {
   }
   const size_t size = cells_.size();
   if (CheckOf(cells_[0]) != kFreeCell) return false;
-  bool bad = false;  // or-ed without branching: the loop runs over every cell at each load
+  // Reduced without branching (the loop runs over every cell at each load):
+  // the largest base and score index, and whether any check is out of range.
+  uint32_t max_base = 0, max_score = 0, bad_check = 0;
   for (Cell cell : cells_) {
     const uint32_t check = CheckOf(cell);
-    bad |= BaseOf(cell) + size_t{max_code} >= size;
-    bad |= ScoreOf(cell) >= scores_.size();
-    bad |= check != kFreeCell && check >= size;
+    max_base = std::max(max_base, BaseOf(cell));
+    max_score = std::max(max_score, ScoreOf(cell));
+    bad_check |= static_cast<uint32_t>(check >= size) & static_cast<uint32_t>(check != kFreeCell);
   }
-  if (bad) return false;
+  if (max_base + size_t{max_code} >= size || max_score >= scores_.size() || bad_check != 0) {
+    return false;
+  }
+  uint32_t bad_tag = 0;
   for (TagId tag : tag_) {
-    if (tag != kNoTag && tag >= tag_count) return false;
+    bad_tag |= static_cast<uint32_t>(tag != kNoTag) & static_cast<uint32_t>(tag >= tag_count);
   }
-  return true;
+  return bad_tag == 0;
 }
 
 }  // namespace quorl::lexical
