@@ -13,10 +13,11 @@
 // contents of every data file; it is current only when both match. The
 // hash, unlike sizes and times, follows edits that keep a file's size and
 // restore its modification time (touch -d, cp -p, rsync -t, tar). Measured
-// on jieba's 12 MB of data from the page cache: reading and hashing them
-// takes about 4 ms of a load from the copy of about 20 ms; keying on size,
-// times, inode and device instead would save those 4 ms but miss an edit
-// within a file system's time granularity.
+// on jieba's 12 MB of data from the page cache (bench/osken_throughput's
+// key_ms): reading and hashing them takes about 3 ms of a load from the copy
+// of 25 to 35 ms. Keying on size, times, inode and device instead would save
+// those 3 ms but miss an edit within a file system's time granularity, and
+// take a copied folder's unchanged data for new.
 //
 // Any failure to read a copy (absent, untrusted, of another format, a size
 // its header does not account for or above 256 MiB, a bad checksum, a
