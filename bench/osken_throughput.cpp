@@ -4,7 +4,10 @@
 //   osken_throughput [--data DIR] [--encoding gbk|utf-8] [--no-cache]
 //                    [--repeat N] [FILE...]
 //
-// Prints one line per figure, "name value ...", for bench/osken_vs_jieba.sh:
+// Prints one line per figure, "name value ...", for bench/osken_vs_jieba.sh
+// and bench/osken_vs_peers.sh:
+//   key_ms MS                    reading and hashing the data files, which
+//                                every Load does to check its compiled copy
 //   load_ms MS cache on|off      the Load call, first in this process
 //   loaded_data_mb MB            resident memory the Load call added
 //   file PATH bytes B tokens T seconds S mb_per_s R   (best of N runs)
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/encoding.h"
+#include "engine/lexical/data_files.h"
 #include "engine/lexical/segmenter.h"
 
 namespace {
@@ -73,6 +77,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  {
+    uint64_t key;
+    std::string error;
+    const auto key_start = std::chrono::steady_clock::now();
+    if (quorl::lexical::KeyDataFiles(data_dir, &key, &error) == quorl::Status::kOk) {
+      std::printf("key_ms %.1f\n", 1000 * Seconds(key_start));
+    }
+  }
   const double rss_before = ResidentMegabytes();
   const auto load_start = std::chrono::steady_clock::now();
   std::string error;

@@ -5,29 +5,30 @@ namespace {
 
 class Cutter {
  public:
-  Cutter(const LexiconModel& model, const Symbol* block, uint32_t base, BlockScratch* scratch,
-         std::vector<WordPiece>* out)
+  Cutter(const LexiconModel& model, const Symbol* block, const PrefixDictionary::Code* codes,
+         uint32_t base, BlockScratch* scratch, std::vector<WordPiece>* out)
       : model_(model),
         dict_(model.dict),
         block_(block),
+        codes_(codes),
         base_(base),
         scratch_(scratch),
         out_(out) {}
 
   void Cut(uint32_t n) {
-    BestRoute(dict_, block_, n, &scratch_->route);
-    const Route& route = scratch_->route;
+    Route& route = scratch_->route;
+    route.Find(dict_, codes_, n);
     bool pending = false;
     uint32_t pending_begin = 0;
     for (uint32_t x = 0; x < n;) {
-      uint32_t y = route.end[x];
+      uint32_t y = route.End(x);
       if (y - x == 1) {
         if (!pending) pending_begin = x;
         pending = true;
       } else {
         if (pending) Flush(pending_begin, x);
         pending = false;
-        Emit(x, y, dict_.Tag(route.node[x]));
+        Emit(x, y, dict_.Tag(route.Node(x)));
       }
       x = y;
     }
@@ -38,7 +39,9 @@ class Cutter {
   void Emit(uint32_t begin, uint32_t end, TagId tag) {
     out_->push_back({base_ + begin, base_ + end, tag == kNoTag ? model_.x_tag : tag});
   }
-  void EmitChar(uint32_t i) { Emit(i, i + 1, dict_.Tag(dict_.Start(block_[i]))); }
+  void EmitChar(uint32_t i) {
+    Emit(i, i + 1, dict_.Tag(dict_.Child(PrefixDictionary::kNoNode, codes_[i])));
+  }
 
   // A run of characters the route took one by one.
   void Flush(uint32_t begin, uint32_t end) {
@@ -46,8 +49,12 @@ class Cutter {
       EmitChar(begin);
       return;
     }
-    PrefixDictionary::Node node = dict_.Find(block_ + begin, end - begin);
-    if (node != PrefixDictionary::kNoNode && dict_.IsWord(node)) {
+    PrefixDictionary::Node node = PrefixDictionary::kNoNode;
+    for (uint32_t i = begin; i < end; ++i) {
+      node = dict_.Child(node, codes_[i]);
+      if (node == PrefixDictionary::kNoNode) break;
+    }
+    if (dict_.IsWord(node)) {
       // The run is a word the route chose not to take whole: jieba leaves
       // it as characters.
       for (uint32_t i = begin; i < end; ++i) EmitChar(i);
@@ -97,6 +104,7 @@ class Cutter {
   const LexiconModel& model_;
   const PrefixDictionary& dict_;
   const Symbol* block_;
+  const PrefixDictionary::Code* codes_;
   uint32_t base_;
   BlockScratch* scratch_;
   std::vector<WordPiece>* out_;
@@ -104,9 +112,9 @@ class Cutter {
 
 }  // namespace
 
-void CutBlock(const LexiconModel& model, const Symbol* block, uint32_t n, uint32_t base,
-              BlockScratch* scratch, std::vector<WordPiece>* out) {
-  Cutter(model, block, base, scratch, out).Cut(n);
+void CutBlock(const LexiconModel& model, const Symbol* block, const PrefixDictionary::Code* codes,
+              uint32_t n, uint32_t base, BlockScratch* scratch, std::vector<WordPiece>* out) {
+  Cutter(model, block, codes, base, scratch, out).Cut(n);
 }
 
 }  // namespace quorl::lexical

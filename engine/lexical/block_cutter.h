@@ -22,10 +22,10 @@ struct BlockScratch {
   PosHmmScratch hmm;
 };
 
-// Appends the tagged words of block[0..n) (word symbols, n >= 1) to *out,
-// positions offset by base.
-void CutBlock(const LexiconModel& model, const Symbol* block, uint32_t n, uint32_t base,
-              BlockScratch* scratch, std::vector<WordPiece>* out);
+// Appends the tagged words of block[0..n) (word symbols, n >= 1, with their
+// dictionary codes in codes[0..n)) to *out, positions offset by base.
+void CutBlock(const LexiconModel& model, const Symbol* block, const PrefixDictionary::Code* codes,
+              uint32_t n, uint32_t base, BlockScratch* scratch, std::vector<WordPiece>* out);
 
 }  // namespace quorl::lexical
 

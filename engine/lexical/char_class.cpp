@@ -1,7 +1,5 @@
 #include "engine/lexical/char_class.h"
 
-#include <array>
-
 namespace quorl::lexical {
 namespace {
 
@@ -31,25 +29,9 @@ struct AsciiTable {
 
 constexpr AsciiTable kAscii;
 
-// The rest of what str.isspace() accepts, the set Python's \s matches.
-bool IsWideSpace(char32_t cp) {
-  switch (cp) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-    case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
-  }
-}
-
 }  // namespace
 
-Symbol SymbolOf(char32_t cp) {
-  if (cp < 128) return kAscii.symbol[cp];
-  if (cp >= kHanFirst && cp <= kHanLast) return static_cast<Symbol>(cp - kHanFirst + 1);
-  return IsWideSpace(cp) ? kSpaceSymbol : kOtherSymbol;
-}
-
-AsciiKind AsciiKindOf(Symbol s) { return kAscii.kind[s - kFirstAsciiSymbol]; }
+const std::array<Symbol, 128> kAsciiSymbols = kAscii.symbol;
+const std::array<AsciiKind, kSymbolCount - kFirstAsciiSymbol> kAsciiKinds = kAscii.kind;
 
 }  // namespace quorl::lexical

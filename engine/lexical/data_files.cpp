@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace quorl::lexical {
 namespace {
@@ -21,67 +24,154 @@ constexpr const char* kNames[kDataFileCount] = {
     "posseg/char_state_tab.py",
 };
 
-// Opens a regular file for reading; -1 with *error set otherwise.
-int OpenRegular(const std::string& path, struct stat* st, std::string* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return -1;
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
   }
-  if (fstat(fd, st) != 0) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    close(fd);
-    return -1;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  return h ^ (h >> 33);
+}
+
+// Opens a data file for reading, without blocking, when it is a regular
+// file; -1 with *error "cannot read PATH: reason" otherwise.
+int OpenData(const std::string& path, struct stat* st, std::string* error) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const char* why = nullptr;
+  if (fd < 0 || fstat(fd, st) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st->st_mode)) {
+    why = "not a regular file";
   }
-  if (!S_ISREG(st->st_mode)) {
-    *error = "cannot read " + path + ": not a regular file";
-    close(fd);
-    return -1;
-  }
-  return fd;
+  if (why == nullptr) return fd;
+  *error = "cannot read " + path + ": " + why;
+  if (fd >= 0) close(fd);
+  return -1;
 }
 
 }  // namespace
-
-const char* DataFileName(DataFile file) { return kNames[file]; }
 
 std::string DataFilePath(const std::string& data_dir, DataFile file) {
   if (data_dir.empty()) return kNames[file];
   return data_dir + (data_dir.back() == '/' ? "" : "/") + kNames[file];
 }
 
-Status ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+Status ReadDataFile(const std::string& path, std::string* text, std::string* error) {
+  text->clear();
+  const auto fail = [&](const char* why) {
+    *error = "cannot read " + path + ": " + why;
+    return Status::kPassUnavailable;
+  };
   struct stat st;
-  int fd = OpenRegular(path, &st, error);
-  if (fd < 0) return Status::kPassUnavailable;
-  text->resize(static_cast<size_t>(st.st_size));
+  Fd fd(OpenData(path, &st, error));
+  if (fd.get() < 0) return Status::kPassUnavailable;
+  if (static_cast<uint64_t>(st.st_size) > kMaxDataFileBytes) {
+    *error = path + ": larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
+    return Status::kBadData;
+  }
+  try {
+    text->resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  }
   size_t done = 0;
   while (done < text->size()) {
-    ssize_t got = read(fd, text->data() + done, text->size() - done);
+    const ssize_t got = read(fd.get(), text->data() + done, text->size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *error = "cannot read " + path + ": " + std::strerror(errno);
-      close(fd);
-      return Status::kPassUnavailable;
-    }
+    if (got < 0) return fail(std::strerror(errno));
     if (got == 0) break;  // shrank while being read: take what is there
     done += static_cast<size_t>(got);
   }
   text->resize(done);
-  close(fd);
   return Status::kOk;
 }
 
-Status StampDataFiles(const std::string& data_dir, DataStamps* stamps, std::string* error) {
-  for (int f = 0; f < kDataFileCount; ++f) {
-    struct stat st;
-    int fd = OpenRegular(DataFilePath(data_dir, static_cast<DataFile>(f)), &st, error);
-    if (fd < 0) return Status::kPassUnavailable;
-    close(fd);
-    (*stamps)[f].size = static_cast<uint64_t>(st.st_size);
-    (*stamps)[f].mtime_ns =
-        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+Hasher::Hasher(uint64_t seed)
+    : lane_{seed ^ 0x9E3779B97F4A7C15ULL, seed + 0xD6E8FEB86659FD93ULL,
+            seed ^ 0xA0761D6478BD642FULL, seed - 0xE7037ED1A0B428DBULL} {}
+
+void Hasher::Update(std::string_view bytes) {
+  size_ += bytes.size();
+  if (pending_size_ != 0) {
+    const size_t take = std::min(bytes.size(), sizeof pending_ - pending_size_);
+    std::memcpy(pending_ + pending_size_, bytes.data(), take);
+    pending_size_ += take;
+    bytes.remove_prefix(take);
+    if (pending_size_ < sizeof pending_) return;
+    Blocks(pending_, 1);
+    pending_size_ = 0;
   }
+  const size_t blocks = bytes.size() / 32;
+  Blocks(bytes.data(), blocks);
+  bytes.remove_prefix(blocks * 32);
+  std::memcpy(pending_, bytes.data(), bytes.size());
+  pending_size_ = bytes.size();
+}
+
+void Hasher::Blocks(const char* p, size_t count) {
+  // Four independent lanes, so that the multiplications overlap.
+  for (; count > 0; --count, p += 32) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t word;
+      std::memcpy(&word, p + 8 * i, 8);
+      lane_[i] = (lane_[i] ^ word) * 0x9FB21C651E98DF25ULL;
+      lane_[i] ^= lane_[i] >> 29;
+    }
+  }
+}
+
+uint64_t Hasher::Digest() const {
+  uint64_t h = Mix(lane_[0]) ^ Mix(lane_[1] + 1) ^ Mix(lane_[2] + 2) ^ Mix(lane_[3] + 3);
+  for (size_t i = 0; i < pending_size_; ++i) {
+    h = (h ^ static_cast<unsigned char>(pending_[i])) * 0x100000001B3ULL;
+  }
+  return Mix(h ^ size_);
+}
+
+uint64_t HashBytes(std::string_view bytes, uint64_t seed) {
+  Hasher hasher(seed);
+  hasher.Update(bytes);
+  return hasher.Digest();
+}
+
+Status KeyDataFiles(const std::string& data_dir, uint64_t* key, std::string* error) {
+  // Streamed through a small buffer: the 12 MB are only read, never held.
+  constexpr size_t kChunk = size_t{1} << 16;
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  uint64_t h = 0;
+  for (int f = 0; f < kDataFileCount; ++f) {
+    const std::string path = DataFilePath(data_dir, static_cast<DataFile>(f));
+    struct stat st;
+    Fd fd(OpenData(path, &st, error));
+    if (fd.get() < 0) return Status::kPassUnavailable;
+    Hasher hasher(h + static_cast<uint64_t>(f));
+    for (;;) {
+      const ssize_t got = read(fd.get(), buffer.get(), kChunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return Status::kPassUnavailable;
+      }
+      if (got == 0) break;
+      hasher.Update(std::string_view(buffer.get(), static_cast<size_t>(got)));
+    }
+    h = hasher.Digest();
+  }
+  *key = h;
   return Status::kOk;
 }
 

@@ -1,12 +1,12 @@
 // The files of a data folder laid out as jieba ships them, and the two ways
-// the lexicon touches them: reading one whole, and stamping it (size and
-// modification time) to tell whether a compiled copy is still current.
+// the lexicon touches them: reading one whole, and keying all of them by
+// content, to tell whether a compiled copy is still current.
 #ifndef QUORL_ENGINE_LEXICAL_DATA_FILES_H_
 #define QUORL_ENGINE_LEXICAL_DATA_FILES_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/status.h"
 
@@ -24,26 +24,43 @@ enum DataFile {
   kDataFileCount
 };
 
-// The file's path relative to the data folder ("posseg/prob_emit.py").
-const char* DataFileName(DataFile file);
+// The file's path in the data folder ("DIR/posseg/prob_emit.py").
 std::string DataFilePath(const std::string& data_dir, DataFile file);
 
-struct FileStamp {
-  uint64_t size = 0;
-  int64_t mtime_ns = 0;
-  bool operator==(const FileStamp& other) const {
-    return size == other.size && mtime_ns == other.mtime_ns;
-  }
+// A data file larger than this is refused as malformed (jieba's largest is 5 MB).
+inline constexpr uint64_t kMaxDataFileBytes = uint64_t{256} << 20;
+
+// The file's bytes. It is opened without blocking and must be a regular
+// file: anything else (a FIFO, a device, a folder) is missing data, as an
+// absent file is: kPassUnavailable with *error "cannot read PATH: reason".
+// kBadData with *error naming the file when it is larger than
+// kMaxDataFileBytes.
+Status ReadDataFile(const std::string& path, std::string* text, std::string* error);
+
+// A 64-bit hash of a stream of bytes, seeded; fast (several GB/s) and well
+// mixed, not meant to resist anyone crafting collisions. Cutting the stream
+// differently gives the same digest.
+class Hasher {
+ public:
+  explicit Hasher(uint64_t seed);
+  void Update(std::string_view bytes);
+  uint64_t Digest() const;
+
+ private:
+  void Blocks(const char* p, size_t count);  // count 32-byte blocks
+
+  uint64_t lane_[4];
+  char pending_[32];
+  size_t pending_size_ = 0;
+  uint64_t size_ = 0;
 };
-using DataStamps = std::array<FileStamp, kDataFileCount>;
+uint64_t HashBytes(std::string_view bytes, uint64_t seed);
 
-// The file's bytes; kPassUnavailable with *error "cannot read PATH: reason".
-Status ReadWholeFile(const std::string& path, std::string* text, std::string* error);
-
-// Stamps every data file, opening each so that an unreadable one is found
-// even when a compiled copy would spare reading it. kPassUnavailable with
-// *error naming the first file that is missing or unreadable.
-Status StampDataFiles(const std::string& data_dir, DataStamps* stamps, std::string* error);
+// Reads every data file, so that one missing or unreadable is found even when
+// a compiled copy would spare reading it, and hashes their contents (and
+// sizes) into *key. kPassUnavailable as ReadDataFile gives it, for the first
+// file that fails.
+Status KeyDataFiles(const std::string& data_dir, uint64_t* key, std::string* error);
 
 }  // namespace quorl::lexical
 

@@ -25,7 +25,7 @@ Status LexiconModel::Compile(const std::string& data_dir, LexiconModel* out,
   std::string path;
   const auto read = [&](DataFile f) {
     path = DataFilePath(data_dir, f);
-    return ReadWholeFile(path, &text, error);
+    return ReadDataFile(path, &text, error);
   };
   Status status = read(kDictFile);
   if (status == Status::kOk) status = PrefixDictionary::Read(text, path, &model.tags, &model.dict, error);

@@ -1,6 +1,7 @@
 #include "engine/lexical/pos_hmm.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,13 @@ namespace {
 constexpr double kMinFloat = -3.14e100;
 constexpr double kMinInf = -std::numeric_limits<double>::infinity();
 constexpr size_t kMaxStates = 1024;
+constexpr size_t kMaxWords = kMaxStates / 64;  // of a bit set of states
+
+
+uint64_t NewModelId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 bool TestBit(const uint64_t* bits, size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
 
@@ -33,6 +41,20 @@ void AppendBits(const uint64_t* bits, size_t words, std::vector<uint16_t>* out) 
       out->push_back(static_cast<uint16_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(b))));
     }
   }
+}
+
+// The best of a step's states (count >= 1), ties going to the later state
+// as in Python's max over (score, state) tuples.
+uint16_t BestOfStep(const double* score, size_t count) {
+  uint16_t best = 0;
+  double best_score = score[0];
+  for (size_t j = 1; j < count; ++j) {
+    if (score[j] >= best_score) {
+      best_score = score[j];
+      best = static_cast<uint16_t>(j);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -182,21 +204,101 @@ Status PosHmm::Build(const PossegTables& tables, const TagSet& tags, PosHmm* out
                                         hmm.emit_begin_[h + 1], hmm.char_state_[i]));
     }
   }
-  hmm.DeriveSuccessors();
+  hmm.DeriveLookups();
+  hmm.id_ = NewModelId();
+  // A lone character's tag: the best of its first step, as Cut would find.
+  // Only for characters with states of their own: the others weigh every
+  // state, which costs too much to do for each of them at every build, and
+  // are rare.
+  PosHmmScratch scratch;
+  hmm.single_tag_.assign(kHanCount, kNoTag);
+  for (uint32_t h = 0; h < kHanCount; ++h) {
+    if (hmm.char_begin_[h] == hmm.char_begin_[h + 1]) continue;
+    scratch.state.clear();
+    scratch.back.clear();
+    scratch.step_begin.clear();
+    scratch.score.resize(keys.size());
+    hmm.FirstStep(h, 0, &scratch);
+    const uint16_t best = BestOfStep(scratch.score.data(), scratch.state.size());
+    hmm.single_tag_[h] = hmm.tag_[scratch.state[best]];
+  }
   *out = std::move(hmm);
   return Status::kOk;
 }
 
-void PosHmm::DeriveSuccessors() {
+void PosHmm::DeriveLookups() {
   const size_t S = position_.size(), W = Words();
   successors_.assign(S * W, 0);
+  max_trans_in_.assign(S, kMinInf);
+  few_count_.assign(S, 0);
+  few_from_.assign(S * kFewPredecessors, 0);
+  few_trans_.assign(S * kFewPredecessors, 0);
   for (size_t to = 0; to < S; ++to) {
     for (size_t from = 0; from < S; ++from) {
-      if (TestBit(predecessors_.data() + to * W, from)) {
-        successors_[from * W + to / 64] |= uint64_t{1} << (to % 64);
+      if (!TestBit(predecessors_.data() + to * W, from)) continue;
+      successors_[from * W + to / 64] |= uint64_t{1} << (to % 64);
+      const double trans = trans_value_[trans_begin_[to] + trans_rank_[to * S + from]];
+      max_trans_in_[to] = std::max(max_trans_in_[to], trans);
+      uint8_t& count = few_count_[to];
+      if (count < kFewPredecessors) {
+        few_from_[to * kFewPredecessors + count] = static_cast<uint16_t>(from);
+        few_trans_[to * kFewPredecessors + count] = trans;
+      }
+      if (count <= kFewPredecessors) ++count;  // past kFewPredecessors: many
+    }
+  }
+}
+
+template <size_t kWords>
+bool PosHmm::BestPredecessor(uint16_t y, double emit, const PosHmmScratch& w, double* score,
+                             size_t* from) const {
+  const size_t S = position_.size(), W = kWords != 0 ? kWords : Words();
+  const uint64_t* prev_bits = w.prev_bits.data();
+  const double* prev_score = w.prev_score.data();
+  double best = kMinInf;
+  size_t best_from = 0;
+  bool found = false;
+  if (few_count_[y] <= kFewPredecessors) {
+    // A state entered from few others (E and M: from B and M of one tag),
+    // by their list, in rising state order.
+    const uint16_t* from_list = few_from_.data() + y * kFewPredecessors;
+    const double* trans_list = few_trans_.data() + y * kFewPredecessors;
+    for (size_t i = 0; i < few_count_[y]; ++i) {
+      const uint16_t y0 = from_list[i];
+      if (!TestBit(prev_bits, y0)) continue;
+      double v = prev_score[y0] + trans_list[i];
+      v += emit;
+      found = true;
+      if (v >= best) {
+        best = v;
+        best_from = y0;
+      }
+    }
+  } else {
+    // jieba takes the max over every state of the last step of
+    // (score + transition) + emission, adding in that order. A state with
+    // no transition to y scores -inf, and when some state has a finite one,
+    // the max over the transitions that exist, in rising state order with
+    // >= on ties, is the same pick.
+    const double* trans = trans_value_.data() + trans_begin_[y];
+    const uint16_t* rank = trans_rank_.data() + y * S;
+    const uint64_t* pred = predecessors_.data() + y * W;
+    for (size_t k = 0; k < W; ++k) {
+      const uint64_t both = pred[k] & prev_bits[k];
+      found |= both != 0;
+      for (uint64_t bits = both; bits != 0; bits &= bits - 1) {
+        const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        double v = prev_score[y0] + trans[rank[y0]];
+        v += emit;
+        const bool better = v >= best;  // selects, so that no branch mispredicts
+        best = better ? v : best;
+        best_from = better ? y0 : best_from;
       }
     }
   }
+  *score = best;
+  *from = best_from;
+  return found;
 }
 
 void PosHmm::StatesIn(uint32_t h, const uint64_t* bits, PosHmmScratch* w) const {
@@ -216,9 +318,9 @@ void PosHmm::StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const 
       StatesIn(h, all_states_.data(), w);
       return;
     }
-    std::vector<uint64_t>& bits = w->prev_bits;  // free by now: reused as scratch
+    uint64_t bits[kMaxWords];
     for (size_t k = 0; k < Words(); ++k) bits[k] = all_states_[k] & only[k];
-    StatesIn(h, bits.data(), w);
+    StatesIn(h, bits, w);
     return;
   }
   const uint32_t first = char_begin_[h], count = char_begin_[h + 1] - first;
@@ -239,113 +341,170 @@ void PosHmm::StatesOf(uint32_t h, const uint64_t* only, PosHmmScratch* w) const 
 
 void PosHmm::FirstStep(uint32_t h, uint16_t back, PosHmmScratch* w) const {
   StatesOf(h, nullptr, w);
+  const size_t count = w->candidates.size();
   w->step_begin.push_back(static_cast<uint32_t>(w->state.size()));
-  w->score.clear();
-  for (size_t i = 0; i < w->candidates.size(); ++i) {
-    w->score.push_back(start_[w->candidates[i]] + w->candidate_emit[i]);
-    w->state.push_back(w->candidates[i]);
-    w->back.push_back(back);
+  uint16_t* state = w->state.Extend(count);
+  uint16_t* back_of = w->back.Extend(count);
+  double* score = w->score.data();
+  for (size_t i = 0; i < count; ++i) {
+    score[i] = start_[w->candidates[i]] + w->candidate_emit[i];
+    state[i] = w->candidates[i];
+    back_of[i] = back;
   }
 }
 
 void PosHmm::Cut(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
                  std::vector<WordPiece>* out) const {
-  const size_t S = position_.size(), W = Words();
+  if (n == 1 && single_tag_[HanIndex(han[0])] != kNoTag) {
+    out->push_back({base, base + 1, single_tag_[HanIndex(han[0])]});
+    return;
+  }
+  RunMemo::Slot* slot = nullptr;
+  if (n <= RunMemo::kMaxRun) {
+    uint64_t h = n;
+    for (uint32_t i = 0; i < n; ++i) h = (h ^ han[i]) * 0x9E3779B97F4A7C15ULL;
+    if (w->memo.slots.empty()) w->memo.slots.resize(RunMemo::kSlots);
+    slot = &w->memo.slots[(h >> 40) & (RunMemo::kSlots - 1)];
+    if (slot->model == id_ && slot->length == n && std::equal(han, han + n, slot->han)) {
+      uint32_t begin = 0;
+      for (uint32_t p = 0; p < slot->piece_count; ++p) {
+        out->push_back({base + begin, base + slot->piece_end[p], slot->tag[p]});
+        begin = slot->piece_end[p];
+      }
+      return;
+    }
+  }
+  const size_t first_piece = out->size();
+  // jieba's tables have 256 states: four words of bits, which a loop of
+  // fixed length keeps in registers.
+  if (Words() == 4) {
+    CutRun<4>(han, n, base, w, out);
+  } else {
+    CutRun<0>(han, n, base, w, out);
+  }
+  if (slot != nullptr && out->size() - first_piece <= RunMemo::kMaxRun) {
+    slot->model = id_;
+    slot->length = n;
+    std::copy(han, han + n, slot->han);
+    slot->piece_count = static_cast<uint8_t>(out->size() - first_piece);
+    for (uint32_t p = 0; p < slot->piece_count; ++p) {
+      const WordPiece& piece = (*out)[first_piece + p];
+      slot->piece_end[p] = static_cast<uint8_t>(piece.end - base);
+      slot->tag[p] = piece.tag;
+    }
+  }
+}
+
+template <size_t kWords>
+void PosHmm::CutRun(const Symbol* han, uint32_t n, uint32_t base, PosHmmScratch* w,
+                    std::vector<WordPiece>* out) const {
+  const size_t S = position_.size(), W = kWords != 0 ? kWords : Words();
   w->step_begin.clear();
   w->state.clear();
   w->back.clear();
   w->prev_bits.resize(W);
   w->prev_score.resize(S);
   w->prev_index.resize(S);
-  w->expect.resize(W);
+  w->score.resize(S);  // a step holds each state at most once
   FirstStep(HanIndex(han[0]), 0, w);
-
-  // The best of a step's states, ties going to the later state as in
-  // Python's max over (score, state) tuples.
-  const auto best_of_step = [](const std::vector<double>& score) {
-    uint16_t best = 0;
-    double best_score = score[0];
-    for (size_t j = 1; j < score.size(); ++j) {
-      if (score[j] >= best_score) {
-        best_score = score[j];
-        best = static_cast<uint16_t>(j);
-      }
-    }
-    return best;
-  };
 
   for (uint32_t t = 1; t < n; ++t) {
     const uint32_t h = HanIndex(han[t]);
     const uint32_t prev_begin = w->step_begin[t - 1];
     const uint32_t prev_count = static_cast<uint32_t>(w->state.size()) - prev_begin;
-    std::fill(w->expect.begin(), w->expect.end(), 0);
-    bool leads_on = false;
+    // The last step by state: its score, its index and a bit each.
+    uint64_t* prev_bits = w->prev_bits.data();
+    double* prev_score = w->prev_score.data();
+    uint16_t* prev_index = w->prev_index.data();
+    double* score = w->score.data();
+    std::fill(prev_bits, prev_bits + W, 0);
+    double prev_max = kMinInf;
+    const uint16_t* prev_state = w->state.data() + prev_begin;  // until the states grow
     for (uint32_t j = 0; j < prev_count; ++j) {
-      const uint16_t y0 = w->state[prev_begin + j];
-      w->prev_score[y0] = w->score[j];
-      w->prev_index[y0] = static_cast<uint16_t>(j);
-      const uint64_t* next = successors_.data() + y0 * W;
-      for (size_t k = 0; k < W; ++k) {
-        w->expect[k] |= next[k];
-        leads_on |= next[k] != 0;
-      }
-    }
-    if (!leads_on) {
-      // No state of the last step leads anywhere (jieba would fail here):
-      // close the path there and start afresh.
-      FirstStep(h, best_of_step(w->score), w);
-      continue;
-    }
-    // The states jieba weighs: the character's own that the last step leads
-    // to, or failing those, every state it leads to.
-    StatesOf(h, w->expect.data(), w);
-    if (w->candidates.empty()) StatesIn(h, w->expect.data(), w);
-    std::fill(w->prev_bits.begin(), w->prev_bits.end(), 0);
-    for (uint32_t j = 0; j < prev_count; ++j) {
-      const uint16_t y0 = w->state[prev_begin + j];
-      w->prev_bits[y0 / 64] |= uint64_t{1} << (y0 % 64);
+      const uint16_t y0 = prev_state[j];
+      prev_score[y0] = score[j];
+      prev_max = std::max(prev_max, score[j]);
+      prev_index[y0] = static_cast<uint16_t>(j);
+      prev_bits[y0 / 64] |= uint64_t{1} << (y0 % 64);
     }
 
-    const size_t begin = w->state.size(), count = w->candidates.size();
-    w->step_begin.push_back(static_cast<uint32_t>(begin));
-    w->score.resize(count);
-    w->state.resize(begin + count);
-    w->back.resize(begin + count);
-    const double* prev_score = w->prev_score.data();
-    const uint64_t* prev_bits = w->prev_bits.data();
-    for (size_t c = 0; c < count; ++c) {
-      const uint16_t y = w->candidates[c];
-      const double emit = w->candidate_emit[c];
-      const double* trans = trans_value_.data() + trans_begin_[y];
-      const uint16_t* rank = trans_rank_.data() + y * S;
-      const uint64_t* from = predecessors_.data() + y * W;
-      // jieba takes the max over every state of the last step of
-      // (score + transition) + emission, adding in that order. A state with
-      // no transition to y scores -inf, and some state has a finite one
-      // (y is reachable, transitions are finite), so the max over the
-      // transitions that exist, in rising state order with >= on ties, is
-      // the same pick.
-      double best = kMinInf;
-      size_t best_from = 0;
-      for (size_t k = 0; k < W; ++k) {
-        for (uint64_t bits = from[k] & prev_bits[k]; bits != 0; bits &= bits - 1) {
-          const size_t y0 = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-          double v = prev_score[y0] + trans[rank[y0]];
-          v += emit;
-          const bool better = v >= best;  // selects, so that no branch mispredicts
-          best = better ? v : best;
-          best_from = better ? y0 : best_from;
-        }
+    // Each state jieba weighs gets the best of its predecessors. At the last
+    // step only the winner matters: a state whose best conceivable score
+    // (the best of the last step plus its best transition in, plus its
+    // emission) is below the best found can neither win nor tie, as rounding
+    // keeps sums in order, and is left out.
+    const bool last = t + 1 == n;
+    const uint32_t begin = static_cast<uint32_t>(w->state.size());
+    w->step_begin.push_back(begin);
+    uint32_t count = 0;
+    double step_best = kMinInf;
+    uint16_t* state = nullptr;
+    uint16_t* back = nullptr;
+    // Weighs y when the last step leads to it.
+    const auto weigh = [&](uint16_t y, double emit) {
+      if (last) {
+        double bound = prev_max + max_trans_in_[y];
+        bound += emit;
+        if (bound < step_best) return;
       }
-      w->score[c] = best;
-      w->state[begin + c] = y;
-      w->back[begin + c] = w->prev_index[best_from];
+      double best;
+      size_t best_from;
+      if (!BestPredecessor<kWords>(y, emit, *w, &best, &best_from)) return;
+      step_best = std::max(step_best, best);
+      state[count] = y;
+      score[count] = best;
+      back[count] = prev_index[best_from];
+      ++count;
+    };
+    // The states jieba weighs: the character's own that the last step leads
+    // to, or failing those, every state it leads to; a character without
+    // states of its own has all of the transition table's.
+    const uint32_t own_first = char_begin_[h], own_end = char_begin_[h + 1];
+    if (own_first != own_end) {
+      state = w->state.Extend(own_end - own_first);
+      back = w->back.Extend(own_end - own_first);
+      for (uint32_t i = own_first; i < own_end; ++i) weigh(char_state_[i], char_emit_[i]);
+      w->state.Truncate(begin + count);
+      w->back.Truncate(begin + count);
+    }
+    if (count == 0) {
+      // The states the last step leads to (which may have moved as the
+      // states grew).
+      prev_state = w->state.data() + prev_begin;
+      uint64_t expect[kMaxWords] = {};
+      for (uint32_t j = 0; j < prev_count; ++j) {
+        const uint64_t* next = successors_.data() + prev_state[j] * W;
+        for (size_t k = 0; k < W; ++k) expect[k] |= next[k];
+      }
+      uint64_t leads = 0;
+      for (size_t k = 0; k < W; ++k) leads |= expect[k];
+      if (leads == 0) {
+        // No state of the last step leads anywhere (jieba would fail here):
+        // close the path there and start afresh.
+        w->step_begin.Truncate(t);
+        FirstStep(h, BestOfStep(score, prev_count), w);
+        continue;
+      }
+      if (own_first != own_end) {
+        StatesIn(h, expect, w);
+      } else {
+        StatesOf(h, expect, w);
+        if (w->candidates.empty()) StatesIn(h, expect, w);
+      }
+      state = w->state.Extend(w->candidates.size());
+      back = w->back.Extend(w->candidates.size());
+      for (size_t c = 0; c < w->candidates.size(); ++c) {
+        weigh(w->candidates[c], w->candidate_emit[c]);
+      }
+      w->state.Truncate(begin + count);
+      w->back.Truncate(begin + count);
     }
   }
 
   // Trace the path back, then cut it where a word ends (E or S).
   w->path.resize(n);
-  uint32_t k = best_of_step(w->score);
+  const uint32_t last_begin = w->step_begin[n - 1];
+  uint32_t k = BestOfStep(w->score.data(), w->state.size() - last_begin);
   for (uint32_t t = n; t-- > 0;) {
     w->path[t] = w->state[w->step_begin[t] + k];
     k = w->back[w->step_begin[t] + k];
@@ -379,6 +538,7 @@ void PosHmm::Save(BinaryWriter* out) const {
   out->PutArray(emit_begin_);
   out->PutArray(emit_state_);
   out->PutArray(emit_log_prob_);
+  out->PutArray(single_tag_);
 }
 
 bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
@@ -393,12 +553,13 @@ bool PosHmm::Restore(BinaryReader* in, size_t tag_count) {
             in->GetArray(&char_begin_, kHanCount + 1) && in->GetArray(&char_state_, kMaxEntries) &&
             in->GetArray(&char_emit_, kMaxEntries) && in->GetArray(&emit_begin_, kHanCount + 1) &&
             in->GetArray(&emit_state_, kMaxEntries) && in->GetArray(&emit_log_prob_, kMaxEntries) &&
-            CheckShape(tag_count);
+            in->GetArray(&single_tag_, kHanCount) && CheckShape(tag_count);
   if (!ok) {
     *this = PosHmm();
     return false;
   }
-  DeriveSuccessors();
+  DeriveLookups();
+  id_ = NewModelId();
   return true;
 }
 
@@ -407,8 +568,12 @@ bool PosHmm::CheckShape(size_t tag_count) const {
   if (S == 0 || tag_.size() != S || start_.size() != S || predecessors_.size() != S * W ||
       trans_begin_.size() != S + 1 || trans_rank_.size() != S * S || all_states_.size() != W ||
       char_begin_.size() != kHanCount + 1 || emit_begin_.size() != kHanCount + 1 ||
-      emit_log_prob_.size() != emit_state_.size() || char_emit_.size() != char_state_.size()) {
+      emit_log_prob_.size() != emit_state_.size() || char_emit_.size() != char_state_.size() ||
+      single_tag_.size() != kHanCount) {
     return false;
+  }
+  for (TagId tag : single_tag_) {
+    if (tag != kNoTag && tag >= tag_count) return false;
   }
   for (size_t y = 0; y < S; ++y) {
     if (position_[y] > 3 || tag_[y] >= tag_count || std::isnan(start_[y])) return false;

@@ -1,9 +1,11 @@
 // jieba's dictionary (dict.txt: "word frequency tag" per line) as a prefix
 // tree over symbols: every prefix of every word is a node, as in jieba's
 // FREQ table, so that the graph of words starting at a character is one walk.
-// The tree is one flat hash table: a node lives in the slot of the edge that
-// leads to it, so a step of the walk is one probe (from the root, one read
-// of a table by symbol).
+// The tree is a double array: symbols are renumbered into dense codes, the
+// commonest first, and the child of a node by code c sits in the cell at the
+// node's base plus c, which is the child exactly when the cell names the node
+// as its parent. A step of a walk is then one read of one 8-byte cell, which
+// also tells whether the node is a word and where its score is.
 #ifndef QUORL_ENGINE_LEXICAL_PREFIX_DICTIONARY_H_
 #define QUORL_ENGINE_LEXICAL_PREFIX_DICTIONARY_H_
 
@@ -23,50 +25,67 @@ class BinaryWriter;
 
 class PrefixDictionary {
  public:
-  // A node: 1 + the index of its slot, with kWordFlag set when the node is
-  // a word with a positive frequency, so that a walk learns it without a
-  // look-up.
+  // A node: the index of its cell. The root's cell is 0, which no walk
+  // reaches again, so 0 also means "no such node".
   using Node = uint32_t;
-  static constexpr Node kNoNode = 0;  // the root, which is nobody's child
-  static constexpr Node kWordFlag = Node{1} << 31;
+  static constexpr Node kNoNode = 0;
+  // A symbol's code: 1.. for the symbols some word holds, 0 for the rest.
+  using Code = uint16_t;
+
+  // A cell, in 64 bits: where the node's children start (the base, 24
+  // bits), the parent's cell (the check, 24 bits; kFreeCell when no node is
+  // here), and 1 + the index of the node's score, 0 when it is no word.
+  using Cell = uint64_t;
+  static constexpr uint32_t kFreeCell = 0xFFFFFF;
+  static constexpr uint32_t kMaxCells = kFreeCell;  // cells are numbered below
+  static uint32_t BaseOf(Cell cell) { return static_cast<uint32_t>(cell & 0xFFFFFF); }
+  static uint32_t CheckOf(Cell cell) { return static_cast<uint32_t>(cell >> 24 & 0xFFFFFF); }
+  static uint32_t ScoreOf(Cell cell) { return static_cast<uint32_t>(cell >> 48); }
+  static Cell MakeCell(uint32_t base, uint32_t check, uint32_t score) {
+    return uint64_t{base} | uint64_t{check} << 24 | uint64_t{score} << 48;
+  }
 
   // Reads dict.txt's text (file names the file in errors). Words holding a
   // character that never enters a word block are left out: no look-up can
-  // reach them. kBadData, with *error "file: line N: ...", on a malformed line.
+  // reach them. kBadData, with *error "file: line N: ...", on a malformed line,
+  // and with *error "file: ..." past 16 million cells or 65534 distinct
+  // frequencies.
   static Status Read(std::string_view text, const std::string& file, TagSet* tags,
                      PrefixDictionary* out, std::string* error);
 
-  // The node of the one-symbol prefix s (a word symbol), or kNoNode.
-  Node Start(Symbol s) const { return s < root_.size() ? root_[s] : kNoNode; }
+  Code CodeOf(Symbol s) const { return s < code_.size() ? code_[s] : 0; }
+  // The child of node by code c, or kNoNode; safe for any node below the
+  // cell count and any code CodeOf gives (every base plus every code lies
+  // inside the array).
+  Node Child(Node node, Code c) const {
+    const Node t = BaseOf(cells_[node]) + c;
+    return CheckOf(cells_[t]) == node ? t : kNoNode;
+  }
+  // The cells and scores, for walks that inline Child (see route.cpp).
+  const Cell* cells() const { return cells_.data(); }
+  const double* scores() const { return scores_.data(); }
+
+  // The node of the one-symbol prefix s, or kNoNode.
+  Node Start(Symbol s) const { return Child(kNoNode, CodeOf(s)); }
   // The node that extends node by s, or kNoNode.
-  Node Next(Node node, Symbol s) const {
-    const uint64_t key = EdgeKey(node, s);
-    for (size_t i = EdgeSlot(key);; i = (i + 1) & (edges_.size() - 1)) {
-      const uint64_t slot = edges_[i];
-      if (slot == 0) return kNoNode;
-      if (((slot >> kScoreBits) & kKeyMask) == key) {
-        return static_cast<Node>(i + 1) | (slot & kSlotWordBit ? kWordFlag : 0);
-      }
-    }
-  }
-  // Starts fetching the memory Next(node, s) will read.
-  void Prefetch(Node node, Symbol s) const {
-    __builtin_prefetch(edges_.data() + EdgeSlot(EdgeKey(node, s)));
-  }
+  Node Next(Node node, Symbol s) const { return Child(node, CodeOf(s)); }
   // The node of the whole sequence, or kNoNode.
   Node Find(const Symbol* word, size_t length) const;
 
   // True when the node is a word with a positive frequency: a node jieba's
   // word graph may end at.
-  static bool IsWord(Node node) { return (node & kWordFlag) != 0; }
+  bool IsWord(Node node) const { return node != kNoNode && ScoreOf(cells_[node]) != 0; }
   // log(frequency) - log(total), as jieba scores a word (node a word).
-  double LogProb(Node node) const {
-    return scores_[edges_[(node & ~kWordFlag) - 1] & kScoreMask];
-  }
+  double LogProb(Node node) const { return scores_[ScoreOf(cells_[node])]; }
   // The tag of the node's dictionary line, kNoTag when it is only a prefix.
-  TagId Tag(Node node) const { return tag_[node & ~kWordFlag]; }
+  TagId Tag(Node node) const { return tag_[node]; }
   // The score jieba gives a character that is no word: log(1) - log(total).
   double UnknownLogProb() const { return unknown_log_prob_; }
+
+  // True when s (a word symbol that is not Han) starts a word of two or
+  // more symbols, none of them Han, with a positive frequency: a block of
+  // such symbols where none does can take no word but single characters.
+  bool StartsNonHanWord(Symbol s) const { return s < kSymbolCount && starts_non_han_word_[s]; }
 
   void Save(BinaryWriter* out) const;
   // Restores what Save wrote; false when it is not a well-formed tree over
@@ -74,27 +93,14 @@ class PrefixDictionary {
   bool Restore(BinaryReader* in, size_t tag_count);
 
  private:
-  // A slot: the word flag in the top bit, then the key (parent node << 15 |
-  // symbol), then the index of the node's score in scores_. 0 is empty: no
-  // key is 0, as symbols are not.
-  static constexpr int kScoreBits = 23;
-  static constexpr uint64_t kScoreMask = (uint64_t{1} << kScoreBits) - 1;
-  static constexpr uint64_t kKeyMask = (uint64_t{1} << 40) - 1;
-  static constexpr uint64_t kSlotWordBit = uint64_t{1} << 63;
-  static constexpr size_t kMaxSlots = size_t{1} << 24;
-  static uint64_t EdgeKey(Node parent, Symbol s) {
-    return uint64_t{parent & ~kWordFlag} << 15 | s;
-  }
-  size_t EdgeSlot(uint64_t key) const {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> edge_shift_);
-  }
   bool CheckShape(size_t tag_count);
+  void DeriveNonHanStarts();
 
-  std::vector<uint64_t> edges_;  // open addressing, at most half full
-  int edge_shift_ = 63;          // 64 - log2(edges_.size())
-  std::vector<double> scores_;   // the distinct word scores
-  std::vector<TagId> tag_;       // by node
-  std::vector<Node> root_;       // by symbol: the root's child, kNoNode if none
+  std::vector<Code> code_;   // by symbol
+  std::vector<Cell> cells_;     // the root at 0
+  std::vector<double> scores_;  // the distinct word scores, after one unused
+  std::vector<TagId> tag_;   // by cell
+  std::vector<uint8_t> starts_non_han_word_;  // by symbol, derived
   double unknown_log_prob_ = 0;
 };
 

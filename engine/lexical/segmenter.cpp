@@ -8,6 +8,8 @@
 #include "engine/lexical/data_files.h"
 #include "engine/lexical/lexicon_cache.h"
 #include "engine/lexical/lexicon_model.h"
+#include "engine/lexical/scratch_array.h"
+#include "engine/lexical/symbol_decoder.h"
 
 namespace quorl {
 
@@ -15,17 +17,77 @@ using lexical::Symbol;
 
 namespace {
 
+using lexical::PrefixDictionary;
+
 // Working memory grown past this many characters (or tagger states) is let
 // go after use: one giant line must not stay resident for the rest of the
 // process.
 constexpr size_t kKeptScratchSymbols = size_t{1} << 16;
 
 struct Scratch {
-  std::vector<Symbol> symbols;
-  std::vector<uint32_t> offsets;
+  lexical::ScratchArray<Symbol> symbols;
+  lexical::ScratchArray<PrefixDictionary::Code> codes;
+  lexical::ScratchArray<uint32_t> offsets;
   std::vector<lexical::WordPiece> pieces;
   lexical::BlockScratch block;
 };
+
+// Cuts the word block at text[pos] (an ASCII word character) when it is a
+// block of ASCII word characters alone, none starting a dictionary word of
+// more than one character: the route then takes every character on its own,
+// and the run of them is cut by rule (as block_cutter.cpp does), here
+// straight from the bytes. False, with nothing done, for any other block.
+bool CutLatinBlock(const lexical::LexiconModel& model, const char* const* tag_names,
+                   const lexical::SymbolDecoder& decoder, std::string_view text, size_t pos,
+                   size_t* end, std::vector<Token>* tokens) {
+  const PrefixDictionary& dict = model.dict;
+  const auto symbol = [&](size_t i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    return b < 0x80 ? lexical::kAsciiSymbols[b] : lexical::kOtherSymbol;
+  };
+  size_t stop = pos;
+  for (; stop < text.size(); ++stop) {
+    const Symbol s = symbol(stop);
+    if (!lexical::IsWordSymbol(s)) break;
+    if (dict.StartsNonHanWord(s)) return false;
+  }
+  if (stop < text.size() && static_cast<unsigned char>(text[stop]) >= 0x80 &&
+      lexical::IsWordSymbol(decoder.At(text, stop).symbol)) {
+    return false;  // the block goes on with a Han character
+  }
+  if (stop - pos == 1) {
+    const lexical::TagId tag = dict.Tag(dict.Start(symbol(pos)));
+    tokens->push_back({static_cast<uint32_t>(pos), 1,
+                       tag_names[tag == lexical::kNoTag ? model.x_tag : tag]});
+    *end = stop;
+    return true;
+  }
+  using lexical::AsciiKind;
+  const auto kind = [&](size_t i) { return lexical::AsciiKindOf(symbol(i)); };
+  for (size_t i = pos; i < stop;) {
+    size_t j = i + 1;
+    lexical::TagId tag;
+    switch (kind(i)) {
+      case AsciiKind::kDigit:
+      case AsciiKind::kDot:
+        while (j < stop && (kind(j) == AsciiKind::kDigit || kind(j) == AsciiKind::kDot)) ++j;
+        tag = model.m_tag;
+        break;
+      case AsciiKind::kLetter:
+        while (j < stop && (kind(j) == AsciiKind::kLetter || kind(j) == AsciiKind::kDigit)) ++j;
+        tag = model.eng_tag;
+        break;
+      default:
+        while (j < stop && kind(j) == AsciiKind::kMark) ++j;
+        tag = model.x_tag;
+        break;
+    }
+    tokens->push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j - i), tag_names[tag]});
+    i = j;
+  }
+  *end = stop;
+  return true;
+}
 
 }  // namespace
 
@@ -48,13 +110,13 @@ Status Lexicon::Load(const std::string& data_dir, const LoadOptions& options,
   std::string ignored;
   if (error == nullptr) error = &ignored;
   try {
-    lexical::DataStamps stamps;
-    if (Status status = lexical::StampDataFiles(data_dir, &stamps, error); status != Status::kOk) {
+    uint64_t key;
+    if (Status status = lexical::KeyDataFiles(data_dir, &key, error); status != Status::kOk) {
       return status;
     }
     std::unique_ptr<Lexicon> lexicon(new Lexicon());
     lexical::LexiconModel& model = lexicon->impl_->model;
-    lexical::LexiconCache cache(data_dir, stamps);
+    lexical::LexiconCache cache(data_dir, key);
     if (!options.use_cache || !cache.Read(&model)) {
       if (Status status = lexical::LexiconModel::Compile(data_dir, &model, error);
           status != Status::kOk) {
@@ -77,55 +139,67 @@ Status Lexicon::Load(const std::string& data_dir, const LoadOptions& options,
 std::vector<Token> Lexicon::Segment(std::string_view text, Encoding encoding) const {
   std::vector<Token> tokens;
   if (text.empty() || text.size() >= std::numeric_limits<uint32_t>::max()) return tokens;
+  // About a word per four bytes in either encoding; more only grows once.
+  tokens.reserve(text.size() / 4 + 8);
 
   // Working memory lives on with the thread, so that segmenting paragraph
   // after paragraph allocates only for the returned tokens (up to a size).
   thread_local Scratch scratch;
-  std::vector<Symbol>& symbols = scratch.symbols;
-  std::vector<uint32_t>& offsets = scratch.offsets;
-  std::vector<lexical::WordPiece>& pieces = scratch.pieces;
-  symbols.clear();
-  offsets.clear();
-  pieces.clear();
+  const lexical::LexiconModel& model = impl_->model;
+  const PrefixDictionary& dict = model.dict;
+  const char* const* tag_names = impl_->tag_names.data();
+  const char* const x_name = tag_names[model.x_tag];
+  const lexical::SymbolDecoder decoder(encoding);
+  const auto token = [&](size_t begin, size_t length, const char* tag) {
+    tokens.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(length), tag});
+  };
 
-  // Decoded once: a symbol and a byte offset per character.
   for (size_t pos = 0; pos < text.size();) {
-    offsets.push_back(static_cast<uint32_t>(pos));
-    unsigned char byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-      symbols.push_back(lexical::SymbolOf(byte));
-      ++pos;
+    const lexical::SymbolAt at = decoder.At(text, pos);
+    if (at.symbol == lexical::kSpaceSymbol) {
+      pos += at.length;
       continue;
     }
-    char32_t cp;
-    pos += DecodeChar(text, pos, encoding, &cp);
-    symbols.push_back(lexical::SymbolOf(cp));  // kInvalidChar is a symbol of its own kind
-  }
-  offsets.push_back(static_cast<uint32_t>(text.size()));
-
-  const lexical::LexiconModel& model = impl_->model;
-  const uint32_t n = static_cast<uint32_t>(symbols.size());
-  for (uint32_t i = 0; i < n;) {
-    Symbol s = symbols[i];
-    if (s == lexical::kSpaceSymbol) {
-      ++i;
-    } else if (lexical::IsWordSymbol(s)) {
-      uint32_t j = i + 1;
-      while (j < n && lexical::IsWordSymbol(symbols[j])) ++j;
-      lexical::CutBlock(model, symbols.data() + i, j - i, i, &scratch.block, &pieces);
-      i = j;
-    } else {
-      pieces.push_back({i, i + 1, model.x_tag});
-      ++i;
+    if (!lexical::IsWordSymbol(at.symbol)) {
+      token(pos, at.length, x_name);
+      pos += at.length;
+      continue;
     }
+    if (at.length == 1 && CutLatinBlock(model, tag_names, decoder, text, pos, &pos, &tokens)) {
+      continue;
+    }
+
+    // A word block: each character decoded once, with its code and offset.
+    // A block has at most as many characters as the text has bytes left.
+    const size_t room = text.size() - pos + 1;
+    Symbol* symbols = scratch.symbols.Get(room);
+    PrefixDictionary::Code* codes = scratch.codes.Get(room);
+    uint32_t* offsets = scratch.offsets.Get(room);
+    uint32_t n = 0;
+    lexical::SymbolAt next = at;
+    size_t end = pos;
+    do {
+      symbols[n] = next.symbol;
+      codes[n] = dict.CodeOf(next.symbol);
+      offsets[n] = static_cast<uint32_t>(end);
+      ++n;
+      end += next.length;
+      if (end == text.size()) break;
+      next = decoder.At(text, end);
+    } while (lexical::IsWordSymbol(next.symbol));
+    offsets[n] = static_cast<uint32_t>(end);
+
+    std::vector<lexical::WordPiece>& pieces = scratch.pieces;
+    pieces.clear();
+    lexical::CutBlock(model, symbols, codes, n, 0, &scratch.block, &pieces);
+    for (const lexical::WordPiece& p : pieces) {
+      token(offsets[p.begin], offsets[p.end] - offsets[p.begin], tag_names[p.tag]);
+    }
+    pos = end;
   }
-  tokens.reserve(pieces.size());
-  for (const lexical::WordPiece& p : pieces) {
-    tokens.push_back(
-        {offsets[p.begin], offsets[p.end] - offsets[p.begin], impl_->tag_names[p.tag]});
-  }
-  if (symbols.capacity() > kKeptScratchSymbols ||
-      scratch.block.hmm.state.capacity() > kKeptScratchSymbols) {
+  if (scratch.symbols.capacity() > kKeptScratchSymbols ||
+      scratch.block.hmm.state.capacity() > kKeptScratchSymbols ||
+      scratch.block.route.capacity() > kKeptScratchSymbols) {
     scratch = Scratch();
   }
   return tokens;

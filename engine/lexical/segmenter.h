@@ -27,15 +27,18 @@ class Lexicon {
  public:
   struct LoadOptions {
     // Read and keep a compiled copy of the data (beside the data folder, or
-    // under $XDG_CACHE_HOME/quorl, ~/.cache/quorl): loading then takes a few
+    // under $XDG_CACHE_HOME/quorl, ~/.cache/quorl; lexicon_cache.h says
+    // which copies are trusted and current): loading then takes tens of
     // milliseconds instead of parsing every file.
     bool use_cache = true;
   };
 
   // Loads dict.txt, the finalseg and posseg tables from a data folder laid
   // out as jieba ships them into *out. kPassUnavailable when a file is
-  // missing or unreadable, kBadData when one is malformed, kInternal when
-  // memory runs out; *error (may be null) then names the file in one line.
+  // missing, unreadable or not a regular file (which is never waited on),
+  // kBadData when one is malformed or too large, kInternal when memory runs
+  // out; *error (may be null) then names the file in one line. A compiled
+  // copy that cannot be used for any reason is rebuilt, never a failure.
   static Status Load(const std::string& data_dir, std::unique_ptr<Lexicon>* out,
                      std::string* error);
   static Status Load(const std::string& data_dir, const LoadOptions& options,

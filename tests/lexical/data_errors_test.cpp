@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 
 #include "engine/lexical/segmenter.h"
@@ -28,9 +29,10 @@ constexpr const char* kFiles[] = {
     "posseg/char_state_tab.py",
 };
 
-// Loads dir, expecting failure with a one-line error that names file.
-void ExpectFailure(const std::string& dir, const std::string& file, bool use_cache = false,
-                   Status expected = Status::kPassUnavailable) {
+// Loads dir, expecting failure with a one-line error that names file; the
+// error.
+std::string ExpectFailure(const std::string& dir, const std::string& file, bool use_cache = false,
+                          Status expected = Status::kPassUnavailable) {
   std::string error;
   Lexicon::LoadOptions options;
   options.use_cache = use_cache;
@@ -39,6 +41,7 @@ void ExpectFailure(const std::string& dir, const std::string& file, bool use_cac
   EXPECT_EQ(lexicon, nullptr);
   EXPECT_NE(error.find(dir + "/" + file), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  return error;
 }
 
 TEST(DataErrorsTest, AMissingFileIsNamed) {
@@ -58,11 +61,45 @@ TEST(DataErrorsTest, AMissingFileIsNamed) {
   EXPECT_EQ(error, "cannot read no/such/folder/dict.txt: No such file or directory");
 }
 
-TEST(DataErrorsTest, AFolderInPlaceOfAFileIsNamed) {
-  std::string dir = CopyFixtureData("folder");
-  fs::remove(dir + "/posseg/prob_emit.py");
-  fs::create_directory(dir + "/posseg/prob_emit.py");
-  ExpectFailure(dir, "posseg/prob_emit.py");
+// Something that is not a regular file in place of a data file is missing
+// data, named; in place of the compiled copy it is no copy. A FIFO would
+// block a reader for ever: nothing here may wait on one.
+TEST(DataErrorsTest, WhatIsNotARegularFileIsNamedAndNeverWaitedOn) {
+  const struct {
+    const char* name;
+    const char* file;
+    bool fifo;  // else a folder
+    Status expected;
+  } kCases[] = {
+      {"a FIFO for the dictionary", "dict.txt", true, Status::kPassUnavailable},
+      {"a FIFO for a finalseg table", "finalseg/prob_emit.py", true, Status::kPassUnavailable},
+      {"a FIFO for a posseg table", "posseg/char_state_tab.py", true, Status::kPassUnavailable},
+      {"a FIFO for the compiled copy", "quorl_lexicon.cache", true, Status::kOk},
+      {"a folder for a posseg table", "posseg/prob_emit.py", false, Status::kPassUnavailable},
+  };
+  const std::string xdg = testing::ScratchPath("xdg_fifo");
+  ASSERT_EQ(setenv("XDG_CACHE_HOME", xdg.c_str(), 1), 0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = CopyFixtureData("not_regular");
+    const std::string path = dir + "/" + c.file;
+    fs::remove(path);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      fs::create_directory(path);
+    }
+    if (c.expected != Status::kOk) {
+      EXPECT_NE(ExpectFailure(dir, c.file, /*use_cache=*/true).find("not a regular file"),
+                std::string::npos);
+      continue;
+    }
+    std::unique_ptr<Lexicon> lexicon;
+    std::string error;
+    EXPECT_EQ(Lexicon::Load(dir, &lexicon, &error), Status::kOk) << error;
+    EXPECT_TRUE(fs::is_fifo(path)) << "replaced";
+  }
+  unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(DataErrorsTest, AMalformedFileIsNamedWithItsLine) {

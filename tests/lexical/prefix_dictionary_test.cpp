@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/encoding.h"
 #include "engine/lexical/binary_io.h"
+#include "engine/lexical/route.h"
 
 namespace quorl::lexical {
 namespace {
@@ -32,7 +36,7 @@ std::string Describe(const PrefixDictionary& dict, const TagSet& tags, std::stri
   PrefixDictionary::Node node = dict.Find(s.data(), s.size());
   if (node == PrefixDictionary::kNoNode) return "absent";
   std::string tag = dict.Tag(node) == kNoTag ? "" : std::string("/") + tags.Name(dict.Tag(node));
-  if (PrefixDictionary::IsWord(node)) return "word" + tag;
+  if (dict.IsWord(node)) return "word" + tag;
   return tag.empty() ? "prefix" : "line" + tag;
 }
 
@@ -151,6 +155,113 @@ TEST(PrefixDictionaryTest, RestoresWhatItSavedAndNoCutOfIt) {
   // Tags it does not know make it refuse too.
   BinaryReader again(bytes);
   EXPECT_FALSE(restored.Restore(&again, 1));
+}
+
+// A random dictionary, dense and sparse in turn, against a plain map of its
+// words: every prefix found with the line's tag and score, everything else
+// absent, before and after a save and restore. Many words share prefixes
+// and many nodes have children far apart in code, so the double array's
+// placement is put to the test.
+TEST(PrefixDictionaryTest, AgreesWithAPlainMapOnRandomWords) {
+  std::mt19937 random(20260101);
+  const std::vector<std::string> alphabet = {"的", "一", "是", "了", "我", "不", "人", "在",
+                                             "他", "有", "这", "个", "上", "们", "来", "到",
+                                             "龘", "齉", "a", "B", "7", "+", "_", "."};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const size_t letters = round % 2 == 0 ? 6 : alphabet.size();
+    std::uniform_int_distribution<size_t> pick(0, letters - 1), length(1, 6), freq(0, 50),
+        tag(0, 3);
+    std::map<std::string, std::pair<uint64_t, std::string>> lines;  // the last line wins
+    std::string text;
+    uint64_t total = 0;
+    for (int i = 0; i < 3000; ++i) {
+      std::string word;
+      for (size_t n = length(random); n > 0; --n) word += alphabet[pick(random)];
+      const uint64_t f = freq(random);
+      const std::string t = std::string("t") + static_cast<char>('a' + tag(random));
+      text += word + " " + std::to_string(f) + " " + t + "\n";
+      lines[word] = {f, t};
+      total += f;
+    }
+    Loaded d = Read(text);
+    BinaryWriter out;
+    d.dict.Save(&out);
+    PrefixDictionary restored;
+    BinaryReader in(out.bytes());
+    ASSERT_TRUE(restored.Restore(&in, d.tags.size()));
+    std::set<std::string> prefixes;
+    for (const auto& [word, line] : lines) {
+      std::vector<Symbol> s = Symbols(word);
+      for (size_t n = 1; n <= s.size(); ++n) {
+        size_t bytes = 0;
+        for (size_t i = 0; i < n; ++i) bytes += s[i] < kFirstAsciiSymbol ? 3 : 1;
+        prefixes.insert(word.substr(0, bytes));
+      }
+    }
+    for (const PrefixDictionary* dict : {&d.dict, &restored}) {
+      for (const std::string& prefix : prefixes) {
+        SCOPED_TRACE(prefix);
+        const auto line = lines.find(prefix);
+        std::string expected = "prefix";
+        if (line != lines.end()) {
+          expected = (line->second.first > 0 ? "word/" : "line/") + line->second.second;
+        }
+        ASSERT_EQ(Describe(*dict, d.tags, prefix), expected);
+        if (line != lines.end() && line->second.first > 0) {
+          std::vector<Symbol> s = Symbols(prefix);
+          ASSERT_EQ(dict->LogProb(dict->Find(s.data(), s.size())),
+                    std::log(static_cast<double>(line->second.first)) -
+                        std::log(static_cast<double>(total)));
+        }
+      }
+      // Words one symbol longer than any prefix, and symbols of no word.
+      for (const std::string& prefix : prefixes) {
+        for (const char* more : {"龘", "a", "丂"}) {
+          if (prefixes.count(prefix + more) == 0) {
+            ASSERT_EQ(Describe(*dict, d.tags, prefix + more), "absent") << prefix + more;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The route against a plain dynamic program over every substring's look-up,
+// as jieba's get_DAG and calc do it.
+TEST(PrefixDictionaryTest, RouteAgreesWithAPlainDynamicProgram) {
+  Loaded d = Read(kDict);
+  std::mt19937 random(7);
+  const std::vector<std::string> pieces = {"北", "京", "大", "学", "好", "明", "c", "+", "3", "D"};
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1), length(1, 30);
+  Route route;
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    for (size_t n = length(random); n > 0; --n) text += pieces[pick(random)];
+    SCOPED_TRACE(text);
+    const std::vector<Symbol> s = Symbols(text);
+    const uint32_t n = static_cast<uint32_t>(s.size());
+    std::vector<PrefixDictionary::Code> codes;
+    for (Symbol symbol : s) codes.push_back(d.dict.CodeOf(symbol));
+    route.Find(d.dict, codes.data(), n);
+    std::vector<double> score(n + 1, 0);
+    std::vector<uint32_t> end(n + 1, n);
+    for (uint32_t i = n; i-- > 0;) {
+      bool any = false;
+      for (uint32_t j = i + 1; j <= n; ++j) {
+        const PrefixDictionary::Node node = d.dict.Find(s.data() + i, j - i);
+        if (!d.dict.IsWord(node)) continue;
+        const double v = d.dict.LogProb(node) + score[j];
+        if (!any || v >= score[i]) score[i] = v, end[i] = j;
+        any = true;
+      }
+      if (!any) score[i] = d.dict.UnknownLogProb() + score[i + 1], end[i] = i + 1;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(route.End(i), end[i]) << "at " << i;
+      ASSERT_EQ(route.Score(i), score[i]) << "at " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -212,6 +212,29 @@ TEST_F(SegmenterTest, OutputIsWellFormedOnAnyInput) {
   }
 }
 
+// Runs the tagging model cut are remembered per thread; what one lexicon
+// remembered never answers for another, even at the same address.
+TEST_F(SegmenterTest, RememberedRunsBelongToTheirLexicon) {
+  const std::string dir = CopyFixtureData("renamed_tag");
+  for (const char* file : {"prob_start.py", "prob_trans.py", "prob_emit.py", "char_state_tab.py"}) {
+    const std::string path = dir + "/posseg/" + file;
+    std::string text = ReadFile(path);
+    for (size_t at; (at = text.find("'nr'")) != std::string::npos;) text.replace(at, 4, "'xr'");
+    testing::WriteFile(path, text);
+  }
+  Lexicon::LoadOptions options;
+  options.use_cache = false;
+  const std::string kText = "张三丰王五李四";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(Cut(kText), "张三丰/nr 王五/nr 李四/nr");
+    std::unique_ptr<Lexicon> renamed;
+    std::string error;
+    ASSERT_EQ(Lexicon::Load(dir, options, &renamed, &error), Status::kOk) << error;
+    EXPECT_EQ(Dump(kText, renamed->Segment(kText, Encoding::kUtf8)), "张三丰/xr 王五/xr 李四/xr");
+  }
+}
+
 TEST_F(SegmenterTest, LongRunsStayLinear) {
   // One paragraph of 200 000 characters that all go to the tagging model,
   // and as many that go through the dictionary: no quadratic step, no
