@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/file_io.h"
+
 namespace quorl::lexical {
 namespace {
 
@@ -46,23 +48,6 @@ uint64_t Mix(uint64_t h) {
   return h ^ (h >> 33);
 }
 
-// Opens a data file for reading, without blocking, when it is a regular
-// file; -1 with *error "cannot read PATH: reason" otherwise.
-int OpenData(const std::string& path, struct stat* st, std::string* error) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  const char* why = nullptr;
-  if (fd < 0 || fstat(fd, st) != 0) {
-    why = std::strerror(errno);
-  } else if (!S_ISREG(st->st_mode)) {
-    why = "not a regular file";
-  }
-  if (why == nullptr) return fd;
-  *error = "cannot read " + path + ": " + why;
-  if (fd >= 0) close(fd);
-  return -1;
-}
-
 }  // namespace
 
 std::string DataFilePath(const std::string& data_dir, DataFile file) {
@@ -71,33 +56,15 @@ std::string DataFilePath(const std::string& data_dir, DataFile file) {
 }
 
 Status ReadDataFile(const std::string& path, std::string* text, std::string* error) {
-  text->clear();
-  const auto fail = [&](const char* why) {
-    *error = "cannot read " + path + ": " + why;
-    return Status::kPassUnavailable;
-  };
-  struct stat st;
-  Fd fd(OpenData(path, &st, error));
-  if (fd.get() < 0) return Status::kPassUnavailable;
-  if (static_cast<uint64_t>(st.st_size) > kMaxDataFileBytes) {
-    *error = path + ": larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
-    return Status::kBadData;
+  switch (ReadWholeFile(path, text, error, ReadLimits{true, kMaxDataFileBytes})) {
+    case Status::kOk:
+      return Status::kOk;
+    case Status::kTooLarge:
+      *error = path + ": larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
+      return Status::kBadData;
+    default:
+      return Status::kPassUnavailable;
   }
-  try {
-    text->resize(static_cast<size_t>(st.st_size));
-  } catch (const std::bad_alloc&) {
-    return fail("out of memory");
-  }
-  size_t done = 0;
-  while (done < text->size()) {
-    const ssize_t got = read(fd.get(), text->data() + done, text->size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(std::strerror(errno));
-    if (got == 0) break;  // shrank while being read: take what is there
-    done += static_cast<size_t>(got);
-  }
-  text->resize(done);
-  return Status::kOk;
 }
 
 Hasher::Hasher(uint64_t seed)
@@ -156,7 +123,7 @@ Status KeyDataFiles(const std::string& data_dir, uint64_t* key, std::string* err
   for (int f = 0; f < kDataFileCount; ++f) {
     const std::string path = DataFilePath(data_dir, static_cast<DataFile>(f));
     struct stat st;
-    Fd fd(OpenData(path, &st, error));
+    Fd fd(OpenForReading(path, /*regular_only=*/true, &st, error));
     if (fd.get() < 0) return Status::kPassUnavailable;
     Hasher hasher(h + static_cast<uint64_t>(f));
     for (;;) {

@@ -215,11 +215,18 @@ std::string LexiconCache::Write(const LexiconModel& model) const {
       continue;
     }
     const std::string path = place.folder + "/" + place.name;
-    const Status written = WriteFileAtomically(path.c_str(), [&](std::FILE* file) {
-      // Whatever the umask, a copy others could write would never be trusted.
-      return fchmod(fileno(file), 0644) == 0 &&
-             std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    });
+    // A link at the copy's name can only have been planted: it is replaced,
+    // never written through.
+    WriteOptions options;
+    options.through_links = false;
+    const Status written = WriteFileAtomically(
+        path,
+        [&](std::FILE* file) {
+          // Whatever the umask, a copy others could write would never be trusted.
+          return fchmod(fileno(file), 0644) == 0 &&
+                 std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        },
+        nullptr, options);
     if (written == Status::kOk) return path;
   }
   return "";

@@ -70,12 +70,17 @@ TEST(DataErrorsTest, WhatIsNotARegularFileIsNamedAndNeverWaitedOn) {
     const char* file;
     bool fifo;  // else a folder
     Status expected;
+    const char* reason;
   } kCases[] = {
-      {"a FIFO for the dictionary", "dict.txt", true, Status::kPassUnavailable},
-      {"a FIFO for a finalseg table", "finalseg/prob_emit.py", true, Status::kPassUnavailable},
-      {"a FIFO for a posseg table", "posseg/char_state_tab.py", true, Status::kPassUnavailable},
-      {"a FIFO for the compiled copy", "quorl_lexicon.cache", true, Status::kOk},
-      {"a folder for a posseg table", "posseg/prob_emit.py", false, Status::kPassUnavailable},
+      {"a FIFO for the dictionary", "dict.txt", true, Status::kPassUnavailable,
+       "not a regular file"},
+      {"a FIFO for a finalseg table", "finalseg/prob_emit.py", true, Status::kPassUnavailable,
+       "not a regular file"},
+      {"a FIFO for a posseg table", "posseg/char_state_tab.py", true, Status::kPassUnavailable,
+       "not a regular file"},
+      {"a FIFO for the compiled copy", "quorl_lexicon.cache", true, Status::kOk, ""},
+      {"a folder for a posseg table", "posseg/prob_emit.py", false, Status::kPassUnavailable,
+       "Is a directory"},
   };
   const std::string xdg = testing::ScratchPath("xdg_fifo");
   ASSERT_EQ(setenv("XDG_CACHE_HOME", xdg.c_str(), 1), 0);
@@ -90,8 +95,7 @@ TEST(DataErrorsTest, WhatIsNotARegularFileIsNamedAndNeverWaitedOn) {
       fs::create_directory(path);
     }
     if (c.expected != Status::kOk) {
-      EXPECT_NE(ExpectFailure(dir, c.file, /*use_cache=*/true).find("not a regular file"),
-                std::string::npos);
+      EXPECT_NE(ExpectFailure(dir, c.file, /*use_cache=*/true).find(c.reason), std::string::npos);
       continue;
     }
     std::unique_ptr<Lexicon> lexicon;
