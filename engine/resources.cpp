@@ -1,14 +1,37 @@
 #include "engine/resources.h"
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
+#include "engine/core/messages.h"
+
 namespace quorl {
+namespace {
+
+Status NerSetting(NerMethod* method, std::string* error) {
+  const char* value = std::getenv("QUORL_NER");
+  const std::string_view setting = value == nullptr ? "" : value;
+  if (setting.empty()) {
+    *method = NerMethod::kTrained;
+  } else if (setting == "rules") {
+    *method = NerMethod::kRules;
+  } else {
+    *error = "QUORL_NER=\"" + QuoteForMessage(setting) +
+             "\" is no entity method: rules, or unset for the trained layer";
+    return Status::kBadSetting;
+  }
+  return Status::kOk;
+}
+
+}  // namespace
 
 Resources::Sources Resources::InFolder(const std::string& data_dir) {
   Sources sources;
   sources.lexicon_dir = data_dir;
   sources.senses_file = data_dir + "/cedict_ts.u8";
+  sources.network_dir = data_dir + "/" + kLexicalNetworkFolder;
+  sources.entity_model = data_dir + "/entities_gsd.qent";
   return sources;
 }
 
@@ -47,14 +70,46 @@ const LoadedData<SenseDictionary>& Resources::LoadedSenses() const {
   return senses_;
 }
 
-const LoadedData<WorkerPool>& Resources::Workers() const {
-  std::call_once(workers_once_, [this] {
-    int threads = sources_.threads;
-    if (threads <= 0) workers_.status = ThreadSetting(&threads, &workers_.error);
-    if (workers_.status == Status::kOk) workers_.data = std::make_unique<const WorkerPool>(threads);
+const LoadedData<LexicalNetwork>& Resources::LoadedNetwork() const {
+  std::call_once(network_once_, [this] {
+    network_.status = LexicalNetwork::Load(sources_.network_dir, &network_.data, &network_.error);
   });
-  return workers_;
+  return network_;
 }
+
+const LoadedData<EntityRecognizer>& Resources::LoadedEntities() const {
+  std::call_once(entities_once_, [this] {
+    const LexicalNetwork* network = this->network();
+    if (network == nullptr) {
+      // The network's own failure is reported as its own.
+      entities_.status = StatusOf(DataSet::kNetwork);
+      return;
+    }
+    entities_.status = EntityRecognizer::Load(network, sources_.entity_model, sources_.senses_file,
+                                              &entities_.data, &entities_.error);
+  });
+  return entities_;
+}
+
+const Resources::Settings& Resources::LoadedSettings() const {
+  std::call_once(settings_once_, [this] {
+    int threads = sources_.threads;
+    if (threads <= 0) settings_.status = ThreadSetting(&threads, &settings_.error);
+    if (settings_.status == Status::kOk) {
+      if (sources_.ner) {
+        settings_.ner = *sources_.ner;
+      } else {
+        settings_.status = NerSetting(&settings_.ner, &settings_.error);
+      }
+    }
+    if (settings_.status == Status::kOk) {
+      settings_.workers = std::make_unique<const WorkerPool>(threads);
+    }
+  });
+  return settings_;
+}
+
+NerMethod Resources::ner_method() const { return LoadedSettings().ner; }
 
 Status Resources::StatusOf(DataSet set) const {
   switch (set) {
@@ -62,6 +117,10 @@ Status Resources::StatusOf(DataSet set) const {
       return LoadedLexicon().status;
     case DataSet::kSenses:
       return LoadedSenses().status;
+    case DataSet::kNetwork:
+      return LoadedNetwork().status;
+    case DataSet::kEntityModel:
+      return LoadedEntities().status;
   }
   return Status::kInternal;
 }
@@ -73,6 +132,10 @@ const std::string& Resources::ErrorOf(DataSet set) const {
       return LoadedLexicon().error;
     case DataSet::kSenses:
       return LoadedSenses().error;
+    case DataSet::kNetwork:
+      return LoadedNetwork().error;
+    case DataSet::kEntityModel:
+      return LoadedEntities().error;
   }
   return kNone;
 }

@@ -6,8 +6,9 @@
 // UTF-8); the rest is the text, which ends at its first zero byte.
 //
 // The passes read the small fixture data assembled in the build tree, which
-// keeps each run fast; QUORL_FUZZ_REAL_DATA=1 keeps the QUORL_DATA_DIR of the
-// environment (or the installed data) instead.
+// keeps each run fast and holds no learned model, so they use their rule
+// methods; QUORL_FUZZ_REAL_DATA=1 keeps the QUORL_DATA_DIR of the
+// environment (or the installed data), and the learned methods, instead.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* real = std::getenv("QUORL_FUZZ_REAL_DATA");
   if (real == nullptr || real[0] == '\0' || real[0] == '0') {
     setenv("QUORL_DATA_DIR", QUORL_FUZZ_DATA_DIR, 1);
+    setenv("QUORL_NER", "rules", 1);
   }
   return 0;
 }

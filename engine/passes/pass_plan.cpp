@@ -13,20 +13,39 @@ struct PassEntry {
   const char* name;
   Status (*run)(Document&, const Resources&);
   std::optional<Pass> builds_on;  // the one pass whose results it reads
-  std::optional<DataSet> data;    // the one data set it reads
 };
 
-// The one table of the passes: names, and what each builds on and reads.
+// The one table of the passes: names, and what each builds on.
 const PassEntry kPasses[] = {
-    {Pass::kSplitSentence, "SplitSentence", &RunSplitSentence, std::nullopt, std::nullopt},
-    {Pass::kOsken, "OSKEN", &RunOsken, Pass::kSplitSentence, DataSet::kLexicon},
-    {Pass::kNer, "NER", &RunNer, Pass::kOsken, std::nullopt},
-    {Pass::kWsd, "WSD", &RunWsd, Pass::kOsken, DataSet::kSenses},
-    {Pass::kParser, "GParser", &RunParser, Pass::kOsken, std::nullopt},
-    {Pass::kSrl, "SRL", &RunSrl, Pass::kParser, std::nullopt},
+    {Pass::kSplitSentence, "SplitSentence", &RunSplitSentence, std::nullopt},
+    {Pass::kOsken, "OSKEN", &RunOsken, Pass::kSplitSentence},
+    {Pass::kNer, "NER", &RunNer, Pass::kOsken},
+    {Pass::kWsd, "WSD", &RunWsd, Pass::kOsken},
+    {Pass::kParser, "GParser", &RunParser, Pass::kOsken},
+    {Pass::kSrl, "SRL", &RunSrl, Pass::kParser},
 };
 
 const PassEntry& EntryOf(Pass pass) { return kPasses[static_cast<int>(pass)]; }
+
+// The data sets the pass reads, with the methods the settings chose.
+std::vector<DataSet> DataOf(Pass pass, const Resources& resources) {
+  switch (pass) {
+    case Pass::kOsken:
+      return {DataSet::kLexicon};
+    case Pass::kWsd:
+      return {DataSet::kSenses};
+    case Pass::kNer:
+      switch (resources.ner_method()) {
+        case NerMethod::kTrained:
+          return {DataSet::kNetwork, DataSet::kEntityModel};
+        case NerMethod::kRules:
+          return {};
+      }
+      return {};
+    default:
+      return {};
+  }
+}
 
 // Whether the document already holds what the pass gives, so that a pass
 // building on it need not run it first.
@@ -78,11 +97,11 @@ bool BuildsOn(Pass pass, Pass earlier) {
 }
 
 Status RunPass(Pass pass, Document& document, const Resources& resources) {
-  if (Status status = resources.WorkerStatus(); status != Status::kOk) return status;
+  if (Status status = resources.SettingsStatus(); status != Status::kOk) return status;
   const std::vector<Pass> chain = Chain(pass, document);
   for (Pass step : chain) {
-    if (const std::optional<DataSet> data = EntryOf(step).data) {
-      if (Status status = resources.StatusOf(*data); status != Status::kOk) return status;
+    for (DataSet data : DataOf(step, resources)) {
+      if (Status status = resources.StatusOf(data); status != Status::kOk) return status;
     }
   }
   for (size_t i = 0; i < chain.size(); ++i) {
@@ -96,12 +115,15 @@ Status RunPass(Pass pass, Document& document, const Resources& resources) {
 }
 
 std::string MissingDataOf(Pass pass, const Document& document, const Resources& resources) {
-  std::string missing = resources.WorkerError();
+  std::string missing = resources.SettingsError();
+  if (resources.SettingsStatus() != Status::kOk) return missing;
   for (Pass step : Chain(pass, document)) {
-    const std::optional<DataSet> data = EntryOf(step).data;
-    if (!data || resources.StatusOf(*data) == Status::kOk) continue;
-    if (!missing.empty()) missing += "; ";
-    missing += resources.ErrorOf(*data);
+    for (DataSet data : DataOf(step, resources)) {
+      const std::string& error = resources.ErrorOf(data);
+      if (resources.StatusOf(data) == Status::kOk || error.empty()) continue;
+      if (!missing.empty()) missing += "; ";
+      missing += error;
+    }
   }
   return missing;
 }

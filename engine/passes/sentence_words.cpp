@@ -49,6 +49,34 @@ void SentenceWords::Load(const Document& document, int sentence, bool with_parse
   }
 }
 
+void Utf8Sentence::Load(const Document& document, int sentence) {
+  text_.clear();
+  words_.clear();
+  const std::string_view original = document.SentenceView(sentence);
+  const Encoding encoding = document.encoding();
+  const int count = document.WordCountInSentence(sentence);
+  const int first = count > 0 ? document.FirstWord(sentence) : 0;
+  // Words are pieces of their sentence, in order: each is found from where
+  // the one before ended, and the text between them comes along.
+  size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view word = document.WordView(first + i);
+    // A loaded document may hold words that are no piece of their sentence:
+    // such a word goes into the text where the last one ended.
+    const size_t found = original.find(word, at);
+    if (found != std::string_view::npos) {
+      AppendToUtf8(original.substr(at, found - at), encoding, &text_);
+      at = found + word.size();
+    }
+    const size_t begin = text_.size();
+    AppendToUtf8(word, encoding, &text_);
+    const char* pos = document.Pos(first + i);
+    words_.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(text_.size() - begin),
+                      pos == nullptr ? std::string_view() : std::string_view(pos)});
+  }
+  AppendToUtf8(original.substr(at), encoding, &text_);
+}
+
 uint32_t StableTextIds::Get(const char* text) {
   if (text == nullptr) return 0;
   auto [it, added] = ids_.try_emplace(text, 0);

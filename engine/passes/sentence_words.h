@@ -36,6 +36,26 @@ class SentenceWords {
   std::unordered_map<const char*, std::optional<DependencyLabel>> labels_;
 };
 
+// One sentence in UTF-8 with its words as byte ranges of it (a GBK sentence
+// converted, an undecodable byte as U+FFFD, as the UTF-8 of words are), for
+// algorithms that read the text between the words too. The views stay
+// valid until the next Load or until the document changes.
+class Utf8Sentence {
+ public:
+  struct Word {
+    uint32_t begin;
+    uint32_t length;
+    std::string_view pos;  // "" when the word has no tag
+  };
+  void Load(const Document& document, int sentence);
+  std::string_view text() const { return text_; }
+  const std::vector<Word>& words() const { return words_; }
+
+ private:
+  std::string text_;
+  std::vector<Word> words_;
+};
+
 // Pool ids of texts whose address never changes (string literals, texts of
 // the loaded data), so that a pass interns each distinct text once.
 class StableTextIds {

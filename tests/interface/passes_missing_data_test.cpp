@@ -24,7 +24,9 @@ constexpr char kStoredWordsPath[] = QUORL_FIXTURE_DIR "/interface/stored_words.x
 class MissingData : public ScratchTest {
  protected:
   static void SetUpTestSuite() {
-    resources_ = new quorl::Resources(quorl::Resources::InFolder(QUORL_NO_DATA_DIR));
+    quorl::Resources::Sources sources = quorl::Resources::InFolder(QUORL_NO_DATA_DIR);
+    sources.ner = quorl::NerMethod::kRules;  // the learned methods have their own tests
+    resources_ = new quorl::Resources(sources);
   }
   static void TearDownTestSuite() {
     delete resources_;

@@ -24,8 +24,13 @@ const Resources& Fixture() {
   return resources;
 }
 
+// An empty data folder, with the rule methods (which need no model).
 const Resources& NoData() {
-  static const Resources resources(Resources::InFolder(QUORL_FIXTURE_DIR "/interface/no_data"));
+  static const Resources resources([] {
+    Resources::Sources sources = Resources::InFolder(QUORL_FIXTURE_DIR "/interface/no_data");
+    sources.ner = NerMethod::kRules;
+    return sources;
+  }());
   return resources;
 }
 

@@ -13,6 +13,8 @@ Resources::Sources FixtureSources() {
   sources.lexicon_dir = FixtureLexiconDir();
   sources.senses_file = FixtureSensesFile();
   sources.lexicon_cache = false;
+  // The fixture data holds no learned model: the rule methods.
+  sources.ner = NerMethod::kRules;
   return sources;
 }
 

@@ -16,7 +16,8 @@ std::string FixtureLexiconDir();
 std::string FixtureSensesFile();
 
 // The fixture lexicon and senses, read without a compiled copy, so that
-// nothing is written into the source tree.
+// nothing is written into the source tree; the passes use their rule
+// methods, since the fixtures hold no learned model.
 Resources::Sources FixtureSources();
 // The library's own data folder (QUORL_DATA_DIR or the configured one).
 Resources::Sources InstalledSources();
