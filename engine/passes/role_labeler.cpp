@@ -1,18 +1,29 @@
-// Semantic roles read off the parse: every word tagged v* is a predicate and
-// each of its dependents may give one argument, spanning the dependent's
-// subtree. The first rule that fits a dependent decides its type:
-//   AM-NEG  a negating word (不 没 没有 未 别 ...) as adverb
-//   A0      a phrase whose preposition is 被 (pbei)
-//   A1      a phrase whose preposition is 把/将 (pba)
-//   A0      nsubj; A1 instead when the verb is passive (has a 被 dependent)
-//   AM-TMP  a date or time word (see MarkTimeWords)
-//   AM-LOC  a place word (s), a phrase with a localizer (桌子 上), or one
-//           whose preposition is of place (在 于 从 自 到 往 向 朝 沿 沿着)
-//   A1      obj
-//   AM-MNR  an advmod or adverb dependent that is tagged ad, ends in 地, is
-//           marked by 地 or follows 得
-//   AM-ADV  any other advmod or adverb dependent, any other prepositional phrase
-// Dependents labelled punct, aux, mark, case, cc or conj give nothing.
+// Semantic roles read off a parse in Universal Dependencies labels: every
+// word tagged v* is a predicate, and each dependent whose label gives a role
+// is one argument spanning the dependent's subtree. The table, by label
+// (the first row that fits decides):
+//
+//   label                        role
+//   nsubj, csubj                 A0; A1 when the predicate is passive (it has
+//                                an aux:pass dependent or a 被 phrase)
+//   nsubj:pass, csubj:pass       A1
+//   obj, ccomp, xcomp            A1
+//   iobj                         A2
+//   obl:agent                    A0
+//   obl:patient                  A1
+//   nmod:tmod, obl:tmod          AM-TMP
+//   obl (any other subtype)      A0 when marked by 被, A1 when marked by 把/将,
+//                                AM-TMP for a date or time word (see
+//                                MarkTimeWords), AM-LOC with a locative marker
+//                                (a case dependent 在 于 从 自 到 往 向 朝 沿 沿着,
+//                                a localizer, or a place word tagged s),
+//                                AM-ADV otherwise
+//   advmod                       AM-NEG for a negating word (不 没 没有 未 别 ...),
+//                                AM-TMP for a time word, AM-MNR when tagged ad,
+//                                ending in 地, marked by 地 or following 得,
+//                                AM-ADV otherwise
+//   any other label              no role (punct, aux, mark, case, cc, conj,
+//                                advcl, parataxis, nmod, amod, det, ...)
 //
 // The parse may come from a saved document, so it is not trusted: a head out
 // of range or pointing at its own word counts as no head, one link of every
@@ -109,6 +120,17 @@ bool IsPlacePreposition(std::string_view text) {
   return false;
 }
 
+// Localizers the tagger may have tagged otherwise (上 as a verb, say).
+bool IsLocalizerText(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"上", "下", "中", "里", "内", "外", "旁", "边",
+                                                "之中", "之间", "之内", "之外", "以内", "以外",
+                                                "附近", "周围", "里面", "上面", "下面"};
+  for (std::string_view word : kWords) {
+    if (text == word) return true;
+  }
+  return false;
+}
+
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -127,8 +149,9 @@ class RoleLabeler::Impl {
   void AppendArgumentsOf(int predicate, std::vector<Argument>* out) const {
     bool passive = false;
     for (int c : Children(predicate)) {
-      int prep = Preposition(c);
-      if (IsBeiPreposition(words_[c]) || (prep >= 0 && IsBeiPreposition(words_[prep]))) {
+      const int marker = CaseMarker(c);
+      if (Label(c) == "aux:pass" || Label(c) == "obl:agent" || IsBeiPreposition(words_[c]) ||
+          (marker >= 0 && IsBeiPreposition(words_[marker]))) {
         passive = true;
       }
     }
@@ -178,14 +201,6 @@ class RoleLabeler::Impl {
     return label == nullptr ? std::string_view() : std::string_view(label);
   }
 
-  // The first preposition among the word's dependents, or -1.
-  int Preposition(int word) const {
-    for (int c : Children(word)) {
-      if (ClassOf(words_[c]) == WordClass::kPreposition) return c;
-    }
-    return -1;
-  }
-
   bool HasChild(int word, WordClass cls) const {
     for (int c : Children(word)) {
       if (ClassOf(words_[c]) == cls) return true;
@@ -211,31 +226,53 @@ class RoleLabeler::Impl {
 
   // The argument type of predicate's dependent c, or null for none.
   const char* TypeOf(int c, bool passive) const {
-    std::string_view label = Label(c);
-    if (label == "punct" || label == "aux" || label == "mark" || label == "case" || label == "cc" ||
-        label == "conj") {
-      return nullptr;
-    }
+    const std::string_view label = Label(c);
+    const std::string_view universal = label.substr(0, label.find(':'));
     const TaggedWord& word = words_[c];
-    WordClass cls = ClassOf(word);
-    bool adverbial = label == "advmod" || cls == WordClass::kAdverb;
-    if (adverbial && IsNegation(word.text)) return "AM-NEG";
-    int prep = Preposition(c);
-    if (prep >= 0 && IsBeiPreposition(words_[prep])) return "A0";
-    if (prep >= 0 && IsBaPreposition(words_[prep])) return "A1";
-    if (label == "nsubj") return passive ? "A1" : "A0";
-    if (time_[c]) return "AM-TMP";
-    bool place = cls == WordClass::kPlace || HasChild(c, WordClass::kLocalizer) ||
-                 (prep >= 0 && IsPlacePreposition(words_[prep].text));
-    if (place) return "AM-LOC";
-    if (label == "obj") return "A1";
-    if (adverbial) {
-      bool manner = (word.pos.size() == 2 && TagStartsWith(word.pos, "ad")) ||
-                    EndsWith(word.text, "地") || MarkedByDi(c) || AfterDe3(c);
+    if (label == "nsubj:pass" || label == "csubj:pass") return "A1";
+    if (universal == "nsubj" || universal == "csubj") return passive ? "A1" : "A0";
+    if (universal == "obj" || universal == "ccomp" || universal == "xcomp") return "A1";
+    if (universal == "iobj") return "A2";
+    if (label == "obl:agent") return "A0";
+    if (label == "obl:patient") return "A1";
+    if (label == "nmod:tmod" || label == "obl:tmod") return "AM-TMP";
+    if (universal == "obl") {
+      const int marker = CaseMarker(c);
+      if (marker >= 0 && IsBeiPreposition(words_[marker])) return "A0";
+      if (marker >= 0 && IsBaPreposition(words_[marker])) return "A1";
+      if (time_[c]) return "AM-TMP";
+      const bool place = ClassOf(word) == WordClass::kPlace || HasChild(c, WordClass::kLocalizer) ||
+                         (marker >= 0 && IsPlacePreposition(words_[marker].text)) ||
+                         HasLocalizerCase(c);
+      return place ? "AM-LOC" : "AM-ADV";
+    }
+    if (universal == "advmod") {
+      if (IsNegation(word.text)) return "AM-NEG";
+      if (time_[c]) return "AM-TMP";
+      const bool manner = (word.pos.size() == 2 && TagStartsWith(word.pos, "ad")) ||
+                          EndsWith(word.text, "地") || MarkedByDi(c) || AfterDe3(c);
       return manner ? "AM-MNR" : "AM-ADV";
     }
-    if (prep >= 0) return "AM-ADV";
     return nullptr;
+  }
+
+  // The word's first case dependent before it (its preposition), or -1.
+  int CaseMarker(int word) const {
+    for (int c : Children(word)) {
+      if (c < word && Label(c).substr(0, 4) == "case") return c;
+    }
+    return -1;
+  }
+
+  // Whether a case dependent after the word is a localizer (桌子 上).
+  bool HasLocalizerCase(int word) const {
+    for (int c : Children(word)) {
+      if (c > word && Label(c).substr(0, 4) == "case" &&
+          (ClassOf(words_[c]) == WordClass::kLocalizer || IsLocalizerText(words_[c].text))) {
+        return true;
+      }
+    }
+    return false;
   }
 
   const std::vector<TaggedWord>& words_;

@@ -1,0 +1,47 @@
+#include "engine/parser/weight_table.h"
+
+#include <utility>
+
+namespace quorl {
+namespace {
+
+inline uint64_t SlotOf(uint64_t key, uint64_t mask) {
+  return (key ^ (key >> 29)) * 0x9e3779b97f4a7c15ull >> 20 & mask;
+}
+
+}  // namespace
+
+WeightTable::WeightTable(WeightRows rows) : rows_(std::move(rows)) {
+  size_t capacity = 16;
+  while (capacity < rows_.keys.size() * 2) capacity *= 2;
+  slots_.assign(capacity, Slot{0, 0, 0});
+  mask_ = capacity - 1;
+  uint32_t begin = 0;
+  for (size_t k = 0; k < rows_.keys.size(); ++k) {
+    uint64_t key = rows_.keys[k];
+    uint64_t s = SlotOf(key, mask_);
+    while (slots_[s].key != 0) s = (s + 1) & mask_;
+    slots_[s] = Slot{key, begin, rows_.row_ends[k]};
+    begin = rows_.row_ends[k];
+  }
+}
+
+void WeightTable::AddScores(const uint64_t* features, size_t n, float* scores,
+                            size_t class_count) const {
+  if (slots_.empty()) return;
+  const float scale = rows_.scale;
+  const WeightEntry* entries = rows_.entries.data();
+  for (size_t f = 0; f < n; ++f) {
+    const uint64_t key = features[f];
+    if (key == 0) continue;
+    uint64_t s = SlotOf(key, mask_);
+    while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask_;
+    const Slot& slot = slots_[s];
+    if (slot.key == 0) continue;
+    for (uint32_t e = slot.begin; e < slot.end; ++e) {
+      if (entries[e].cls < class_count) scores[entries[e].cls] += scale * entries[e].value;
+    }
+  }
+}
+
+}  // namespace quorl

@@ -1,0 +1,45 @@
+// Trains the parser (and its tagger) on treebank sentences: a greedy
+// arc-eager parser learnt with a dynamic oracle and an averaged perceptron.
+#ifndef QUORL_TOOLS_TRAIN_PARSER_PARSER_TRAINER_H_
+#define QUORL_TOOLS_TRAIN_PARSER_PARSER_TRAINER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/parser/arc_eager.h"
+#include "engine/parser/parser_model.h"
+#include "tools/train_parser/treebank.h"
+
+namespace quorl {
+
+struct TrainingItem {
+  const TreebankSentence* sentence;
+  int group;  // items of one group (copies and views of a sentence) share a jackknife fold
+  bool parser = true;  // false: the tagger alone learns from it
+};
+
+struct TrainerOptions {
+  int iterations = 15;
+  uint32_t seed = 20261229;
+  int explore_from = 2;        // the first iteration that may follow its own mistakes
+  double explore_rate = 0.9;   // how often it then does
+  bool tagger = true;          // train the parser's own tagger (on UPOS)
+  int tagger_iterations = 8;
+  int jackknife_folds = 10;    // the parser learns from tags of taggers that never saw the sentence
+};
+
+// The model learnt from items, in the order given (the trainer shuffles
+// them with its seed). Progress lines go to stderr when verbose.
+ParserModelData TrainParser(const std::vector<TrainingItem>& items, const TrainerOptions& options,
+                            bool verbose);
+
+// Dynamic-oracle costs of every transition from state, for the gold tree
+// (heads with the root as n, label ids); invalid transitions cost INT32_MAX.
+void TransitionCosts(const ArcEagerState& state, const std::vector<int>& gold_heads,
+                     const std::vector<int>& gold_labels, int label_count, int root_label,
+                     std::vector<int>* costs);
+
+}  // namespace quorl
+
+#endif  // QUORL_TOOLS_TRAIN_PARSER_PARSER_TRAINER_H_

@@ -1,0 +1,48 @@
+// Treebank sentences as the trainer and the measure read them from CoNLL-U
+// files, and the views of them the parser is trained and scored on.
+#ifndef QUORL_TOOLS_TRAIN_PARSER_TREEBANK_H_
+#define QUORL_TOOLS_TRAIN_PARSER_TREEBANK_H_
+
+#include <string>
+#include <vector>
+
+#include "engine/lexical/segmenter.h"
+
+namespace quorl {
+
+struct TreebankSentence {
+  std::vector<std::string> words;
+  std::vector<std::string> upos;
+  std::vector<std::string> labels;
+  std::vector<int> heads;          // -1 for the root
+  std::vector<bool> space_after;
+  std::vector<std::string> tags;   // jieba's tags, as our segmenter would give them
+};
+
+// Reads the basic trees of a CoNLL-U file (multi-word tokens and empty nodes
+// are skipped). False with *error naming the file and line when it is
+// unreadable or a tree is malformed.
+bool ReadConllu(const std::string& path, std::vector<TreebankSentence>* sentences,
+                std::string* error);
+
+// The sentence's text: its words, with a space where the file says so.
+std::string SentenceText(const TreebankSentence& sentence, std::vector<size_t>* word_begins);
+
+// Brings the conventions of the other Chinese treebanks closer to GSD's:
+// noun compounds as nmod, localizers as case, particles of verb phrases as
+// mark, temporal obliques as nmod:tmod, clause-linking adverbs as mark.
+void HarmoniseWithGsd(TreebankSentence* sentence);
+
+// Tags the gold words the way the parser will see them: the text segmented
+// by our segmenter, and each word given the tag of the segment holding its
+// last character.
+void ProjectTags(const Lexicon& lexicon, TreebankSentence* sentence);
+
+// The same sentence over our segmenter's words, with the gold tree carried
+// over (each segment headed by its gold word nearest the top of the tree).
+// False when the carried tree would not be a tree.
+bool SegmenterView(const Lexicon& lexicon, const TreebankSentence& gold, TreebankSentence* view);
+
+}  // namespace quorl
+
+#endif  // QUORL_TOOLS_TRAIN_PARSER_TREEBANK_H_
