@@ -6,6 +6,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/parser/arc_eager.h"
+#include "engine/parser/parser_features.h"
 
 namespace quorl {
 namespace {
@@ -165,6 +166,9 @@ Status ParserModel::FromBytes(std::string_view bytes, const std::string& name,
   const char* meta = sections[kMeta].data();
   auto result = std::unique_ptr<ParserModel>(new ParserModel());
   result->feature_version_ = ReadU32(meta);
+  if (result->feature_version_ != kParserFeatureVersion) {
+    return Damaged(name, "trained for other feature templates", error);
+  }
   const uint32_t label_count = ReadU32(meta + 4);
   const uint32_t tag_count = ReadU32(meta + 8);
   if (label_count == 0 || label_count > kMaxNames || tag_count > kMaxNames ||

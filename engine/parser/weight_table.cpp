@@ -31,15 +31,32 @@ void WeightTable::AddScores(const uint64_t* features, size_t n, float* scores,
   if (slots_.empty()) return;
   const float scale = rows_.scale;
   const WeightEntry* entries = rows_.entries.data();
-  for (size_t f = 0; f < n; ++f) {
-    const uint64_t key = features[f];
-    if (key == 0) continue;
-    uint64_t s = SlotOf(key, mask_);
-    while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask_;
-    const Slot& slot = slots_[s];
-    if (slot.key == 0) continue;
-    for (uint32_t e = slot.begin; e < slot.end; ++e) {
-      if (entries[e].cls < class_count) scores[entries[e].cls] += scale * entries[e].value;
+  // In three sweeps, so that the memory reads of all features are in flight
+  // at once instead of one after another: the table is far larger than the
+  // caches and each look-up would otherwise wait for memory.
+  constexpr size_t kBatch = 128;
+  uint64_t slot_of[kBatch];
+  uint32_t begin[kBatch];
+  uint32_t end[kBatch];
+  for (size_t first = 0; first < n; first += kBatch) {
+    const size_t count = n - first < kBatch ? n - first : kBatch;
+    for (size_t f = 0; f < count; ++f) {
+      slot_of[f] = SlotOf(features[first + f], mask_);
+      __builtin_prefetch(&slots_[slot_of[f]]);
+    }
+    for (size_t f = 0; f < count; ++f) {
+      const uint64_t key = features[first + f];
+      uint64_t s = slot_of[f];
+      while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask_;
+      const Slot& slot = slots_[s];
+      begin[f] = slot.begin;
+      end[f] = key != 0 && slot.key == key ? slot.end : slot.begin;
+      __builtin_prefetch(entries + begin[f]);
+    }
+    for (size_t f = 0; f < count; ++f) {
+      for (uint32_t e = begin[f]; e < end[f]; ++e) {
+        if (entries[e].cls < class_count) scores[entries[e].cls] += scale * entries[e].value;
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 // --fold K/N scores only block K (from 0) of N equal blocks of the file.
 // --errors prints each gold-word head error as "word tag gold-head system-head".
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +29,12 @@ int Usage() {
   return 2;
 }
 
+// One line of figures, and one of counts for pooling folds ("counts MODE
+// gold system words uas las").
 void Print(const char* mode, const quorl::AlignedCounts& c) {
   std::printf("%-10s words %6.2f  UAS %6.2f  LAS %6.2f  (gold %ld, system %ld)\n", mode,
               c.F1(c.words), c.F1(c.uas), c.F1(c.las), c.gold, c.system);
+  std::printf("counts %s %ld %ld %ld %ld %ld\n", mode, c.gold, c.system, c.words, c.uas, c.las);
 }
 
 }  // namespace
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
   }
   quorl::TransitionParser parser(*model);
   quorl::AlignedCounts gold_words, end_to_end;
+  long tagged = 0, tagged_right = 0;
+  std::map<std::string, long> confusions;
   std::vector<quorl::Dependency> parse;
   const long count = static_cast<long>(sentences.size());
   for (long s = 0; s < count; ++s) {
@@ -94,6 +100,12 @@ int main(int argc, char** argv) {
       labels.push_back(d.label);
     }
     gold_words.Add(gold, quorl::SpanWords(sentence.words, heads, labels));
+    for (size_t w = 0; w < parser.own_tags().size(); ++w) {
+      const std::string& tag = model->tag(parser.own_tags()[w]);
+      ++tagged;
+      if (tag == sentence.upos[w]) ++tagged_right;
+      else ++confusions[sentence.upos[w] + ">" + tag];
+    }
     if (errors) {
       for (size_t w = 0; w < words.size(); ++w) {
         if (heads[w] == sentence.heads[w]) continue;
@@ -119,6 +131,12 @@ int main(int argc, char** argv) {
       labels.push_back(d.label);
     }
     end_to_end.Add(gold, quorl::SpanWords(texts, heads, labels));
+  }
+  if (tagged > 0) {
+    std::printf("tagger     UPOS %6.2f of %ld gold words\n", 100.0 * tagged_right / tagged, tagged);
+  }
+  if (errors) {
+    for (const auto& [pair, count] : confusions) std::printf("tagerr %s %ld\n", pair.c_str(), count);
   }
   Print("gold-words", gold_words);
   Print("end-to-end", end_to_end);
