@@ -7,10 +7,15 @@
 //
 // Prints one line per figure:
 //   load_ms MS                   the model's Load call
+//   network_load_ms, network_mb  the same for the lexical network, when the model uses it
 //   model_mb MB                  resident memory the Load call added
-//   file PATH words W sentences S seconds T words_per_s R   (best of N runs)
+//   file PATH words W sentences S seconds T words_per_s R cpu_words_per_s C   (best of N runs)
+//   with_labels words_per_s R cpu_words_per_s C   the parser alone, the network's labels
+//                                given (computed once for the file, batched, not timed)
+//   network words_per_s R        the network alone, batched over the file
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -105,7 +110,19 @@ int main(int argc, char** argv) {
   }
   std::printf("load_ms %.1f\n", Seconds(load_start) * 1000);
   std::printf("model_mb %.1f\n", ResidentMegabytes() - before);
-  quorl::TransitionParser parser(*model);
+  std::unique_ptr<const quorl::LexicalNetwork> network;
+  if (model->uses_network()) {
+    const double before_network = ResidentMegabytes();
+    const auto network_start = std::chrono::steady_clock::now();
+    if (quorl::LexicalNetwork::Load(data_dir + "/" + quorl::kLexicalNetworkFolder, &network,
+                                    &error) != quorl::Status::kOk) {
+      std::fprintf(stderr, "parser_throughput: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("network_load_ms %.1f\n", Seconds(network_start) * 1000);
+    std::printf("network_mb %.1f\n", ResidentMegabytes() - before_network);
+  }
+  quorl::TransitionParser parser(*model, network.get());
   for (const std::string& path : files) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -121,19 +138,49 @@ int main(int argc, char** argv) {
       words += static_cast<long>(sentence.size());
       sentences.push_back(std::move(sentence));
     }
-    double best = 1e30;
+    double best = 1e30, best_cpu = 1e30;
     std::vector<quorl::Dependency> parse;
     long check = 0;
     for (int r = 0; r < repeat; ++r) {
       const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpu_start = std::clock();
       for (const auto& sentence : sentences) {
         parser.Parse(sentence, &parse);
         check += parse.empty() ? 0 : parse[0].head;
       }
       best = std::min(best, Seconds(start));
+      best_cpu = std::min(best_cpu, double(std::clock() - cpu_start) / CLOCKS_PER_SEC);
     }
-    std::printf("file %s words %ld sentences %zu seconds %.3f words_per_s %.0f (%ld)\n",
-                path.c_str(), words, sentences.size(), best, words / best, check % 7);
+    std::printf("file %s words %ld sentences %zu seconds %.3f words_per_s %.0f "
+                "cpu_words_per_s %.0f (%ld)\n",
+                path.c_str(), words, sentences.size(), best, words / best, words / best_cpu,
+                check % 7);
+    if (!network) continue;
+    // The network once over every sentence, batched, then the parser alone.
+    std::vector<std::u32string> chars;
+    for (const auto& sentence : sentences) {
+      parser.Parse(sentence, &parse);
+      chars.push_back(parser.chars());
+    }
+    std::vector<std::u32string_view> views(chars.begin(), chars.end());
+    quorl::NetworkOutput output;
+    const auto network_start = std::chrono::steady_clock::now();
+    if (network->Run(views, quorl::NetworkRequest(), &output) != quorl::Status::kOk) return 1;
+    std::printf("network words_per_s %.0f\n", words / Seconds(network_start));
+    best = best_cpu = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpu_start = std::clock();
+      for (size_t s = 0; s < sentences.size(); ++s) {
+        parser.Parse(sentences[s], output.labels.data() + output.offsets[s],
+                     output.offsets[s + 1] - output.offsets[s], &parse);
+        check += parse.empty() ? 0 : parse[0].head;
+      }
+      best = std::min(best, Seconds(start));
+      best_cpu = std::min(best_cpu, double(std::clock() - cpu_start) / CLOCKS_PER_SEC);
+    }
+    std::printf("with_labels words_per_s %.0f cpu_words_per_s %.0f (%ld)\n", words / best,
+                words / best_cpu, check % 7);
   }
   return 0;
 }

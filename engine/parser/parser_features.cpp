@@ -69,14 +69,51 @@ void SetOwnTags(const std::vector<uint8_t>& tags, const std::vector<uint32_t>& t
   }
 }
 
+NetworkLabelInfo NetworkLabels(const LabelSet& labels) {
+  NetworkLabelInfo info;
+  for (size_t l = 0; l < labels.size(); ++l) {
+    info.name_hashes.push_back((Hash32(labels.Name(l)) ^ 0x6e657400u) | 4u);
+    info.begins.push_back(labels.IsBegin(l) ? 1 : 0);
+  }
+  return info;
+}
+
+void SetNetworkAttributes(const uint8_t* char_labels, size_t count, const NetworkLabelInfo& info,
+                          ParserInput* input) {
+  const size_t n = input->tokens.size();
+  if (count != input->chars.size()) return;
+  auto name = [&](size_t c) -> uint32_t {
+    return char_labels[c] < info.name_hashes.size() ? info.name_hashes[char_labels[c]] : 5;
+  };
+  auto begins = [&](size_t c) -> bool {
+    return c >= count || (char_labels[c] < info.begins.size() && info.begins[char_labels[c]]);
+  };
+  for (size_t w = 0; w < n; ++w) {
+    const size_t first = input->char_begins[w];
+    const size_t end = input->char_begins[w + 1];
+    ParserToken& token = input->tokens[w];
+    if (first == end) continue;
+    token.net_first = name(first);
+    token.net_last = name(end - 1);
+    uint32_t inside = 0;
+    for (size_t c = first + 1; c < end; ++c) inside += begins(c) ? 1 : 0;
+    token.net_bounds = 16 + (begins(first) ? 1 : 0) + (begins(end) ? 2 : 0) +
+                       4 * (inside > 2 ? 2 : inside);
+  }
+}
+
 void BuildParserInput(const std::vector<TaggedWord>& words, ParserInput* input) {
   const size_t n = words.size();
   input->tokens.resize(n);
+  input->chars.clear();
+  input->char_begins.resize(n + 1);
   input->clause_marks.resize(n + 1);
   input->clause_marks[0] = 0;
   for (size_t i = 0; i < n; ++i) {
     std::string_view text = words[i].text;
     ParserToken& token = input->tokens[i];
+    input->char_begins[i] = static_cast<uint32_t>(input->chars.size());
+    token.net_first = token.net_last = token.net_bounds = 3;
     token.word = Hash32(text);
     token.jieba = Hash32(words[i].pos);
     token.tag = token.jieba;
@@ -99,6 +136,7 @@ void BuildParserInput(const std::vector<TaggedWord>& words, ParserInput* input) 
       ++length;
       if (length <= 2) second_end = pos;
       classes |= 1u << CharClass(cp);
+      input->chars.push_back(cp == kInvalidChar ? 0xFFFD : cp);
     }
     if (length == 1) last_begin = 0;
     token.prefix = Hash32(text.substr(0, second_end)) ^ 0x1234u;
@@ -108,6 +146,7 @@ void BuildParserInput(const std::vector<TaggedWord>& words, ParserInput* input) 
     token.shape = (length < 6 ? length : 6) * 64 + classes + 8;
     input->clause_marks[i + 1] = input->clause_marks[i] + (EndsClause(text) ? 1 : 0);
   }
+  input->char_begins[n] = static_cast<uint32_t>(input->chars.size());
 }
 
 void ExtractParserFeatures(const ParserInput& input, const ArcEagerState& state, uint64_t* out) {
@@ -124,6 +163,9 @@ void ExtractParserFeatures(const ParserInput& input, const ArcEagerState& state,
   auto C1 = [&](int w) { return attr(w, &ParserToken::first); };
   auto CN = [&](int w) { return attr(w, &ParserToken::last); };
   auto SH = [&](int w) { return attr(w, &ParserToken::shape); };
+  auto NF = [&](int w) { return attr(w, &ParserToken::net_first); };
+  auto NL = [&](int w) { return attr(w, &ParserToken::net_last); };
+  auto NB = [&](int w) { return attr(w, &ParserToken::net_bounds); };
   auto L = [&](int w) -> uint64_t { return w < 0 || state.head(w) < 0 ? 0 : state.label(w) + 1; };
   auto WT = [&](int w) { return HashMix(W(w), T(w)); };
   auto child = [&](int w, int (ArcEagerState::*which)(int) const) {
@@ -190,6 +232,11 @@ void ExtractParserFeatures(const ParserInput& input, const ArcEagerState& state,
   emit(T(b0), T(b0l), T(b0l2));
   emit(WT(s0), L(s0l), L(s0r)); emit(WT(b0), L(b0l), L(b0l2)); emit(T(s0), L(s0), T(b0));
   emit(W(s0), T(b0), L(s0r));
+  // The lexical network's view of s0, b0 and their neighbours.
+  emit(NL(s0)); emit(NF(s0)); emit(NB(s0)); emit(NL(b0)); emit(NF(b0)); emit(NB(b0));
+  emit(NL(b1)); emit(NB(b1)); emit(NL(s1)); emit(NL(s0), NL(b0)); emit(NL(s0), T(b0));
+  emit(T(s0), NL(b0)); emit(NL(b0), NL(b1)); emit(NL(s0), NB(s0), NB(b0)); emit(W(s0), NL(b0));
+  emit(NL(s0), W(b0)); emit(NL(s1), NL(s0), NL(b0)); emit(NL(s0h), NL(s0));
   // Padding up to the fixed count keeps slots stable when templates are added.
   while (f < end) emit(0);
 }

@@ -33,7 +33,8 @@ enum SectionId : uint32_t {
   kTaggerRowEnds = 8,
   kTaggerEntries = 9,
 };
-constexpr size_t kMetaSize = 20;
+constexpr size_t kMetaSize = 24;
+constexpr uint32_t kUsesNetwork = 1;
 
 uint32_t ReadU32(const char* p) {
   uint32_t v;
@@ -169,6 +170,9 @@ Status ParserModel::FromBytes(std::string_view bytes, const std::string& name,
   if (result->feature_version_ != kParserFeatureVersion) {
     return Damaged(name, "trained for other feature templates", error);
   }
+  const uint32_t flags = ReadU32(meta + 20);
+  if ((flags & ~kUsesNetwork) != 0) return Damaged(name, "unknown flags", error);
+  result->uses_network_ = (flags & kUsesNetwork) != 0;
   const uint32_t label_count = ReadU32(meta + 4);
   const uint32_t tag_count = ReadU32(meta + 8);
   if (label_count == 0 || label_count > kMaxNames || tag_count > kMaxNames ||
@@ -202,6 +206,7 @@ std::string ParserModel::Serialize(const ParserModelData& data) {
   PutU32(static_cast<uint32_t>(data.tags.size()), &sections[kMeta]);
   PutF32(data.parser.scale, &sections[kMeta]);
   PutF32(data.tagger.scale, &sections[kMeta]);
+  PutU32(data.uses_network ? kUsesNetwork : 0, &sections[kMeta]);
   sections[kLabels] = NameList(data.labels);
   sections[kTags] = NameList(data.tags);
   AppendRows(data.parser, &sections[kParserKeys]);

@@ -18,6 +18,7 @@ namespace quorl {
 // Everything a model file holds, as the trainer builds it.
 struct ParserModelData {
   uint32_t feature_version = 0;       // which feature templates the weights belong to
+  bool uses_network = false;          // trained with the lexical network's labels
   std::vector<std::string> labels;    // dependency labels; must hold "root"
   std::vector<std::string> tags;      // the tagger's tags; none when it has no tagger
   WeightRows parser;                  // classes: transitions (see arc_eager.h)
@@ -39,6 +40,8 @@ class ParserModel {
   static std::string Serialize(const ParserModelData& data);
 
   uint32_t feature_version() const { return feature_version_; }
+  // Whether the parser should be given the lexical network's labels.
+  bool uses_network() const { return uses_network_; }
   int label_count() const { return static_cast<int>(labels_.size()); }
   // Zero-terminated, alive as long as the model.
   const char* label(int l) const { return labels_[l].c_str(); }
@@ -51,6 +54,7 @@ class ParserModel {
  private:
   ParserModel() = default;
   uint32_t feature_version_ = 0;
+  bool uses_network_ = false;
   std::vector<std::string> labels_;
   std::vector<std::string> tags_;
   int root_label_ = -1;

@@ -45,6 +45,12 @@ void ExtractTaggerFeatures(const ParserInput& input, int i, const std::vector<ui
   emit(tok(i, &ParserToken::last), tok(i, &ParserToken::shape)); emit(p1, tok(i, &ParserToken::last));
   emit(tok(i - 1, &ParserToken::last), tok(i, &ParserToken::first));
   emit(tok(i, &ParserToken::last), tok(i + 1, &ParserToken::first));
+  auto NF = [&](int k) { return tok(k, &ParserToken::net_first); };
+  auto NL = [&](int k) { return tok(k, &ParserToken::net_last); };
+  auto NB = [&](int k) { return tok(k, &ParserToken::net_bounds); };
+  emit(NF(i)); emit(NL(i)); emit(NB(i)); emit(NF(i), NL(i)); emit(NL(i), J(i)); emit(NF(i), NB(i));
+  emit(NL(i), W(i)); emit(NL(i - 1)); emit(NF(i + 1)); emit(NL(i - 1), NL(i), NF(i + 1));
+  emit(p1, NL(i)); emit(NL(i), tok(i, &ParserToken::suffix));
   while (f < end) emit(0);
 }
 

@@ -12,7 +12,7 @@
 
 namespace quorl {
 
-inline constexpr int kTaggerFeatureCount = 37;
+inline constexpr int kTaggerFeatureCount = 49;
 
 // Writes kTaggerFeatureCount feature hashes for word i, given the tags
 // already chosen for the words before it (tags[0..i)).

@@ -21,6 +21,7 @@ namespace {
 ParserModelData SmallModel() {
   ParserModelData data;
   data.feature_version = kParserFeatureVersion;
+  data.uses_network = true;
   data.labels = {"nsubj", "obj", "root", "nsubj:pass"};
   data.tags = {"NOUN", "VERB"};
   data.parser.keys = {3, 10, 77};
@@ -36,7 +37,7 @@ ParserModelData SmallModel() {
 
 // The model's content as one line.
 std::string Dump(const ParserModel& model) {
-  std::string out = "labels";
+  std::string out = model.uses_network() ? "network labels" : "labels";
   for (int l = 0; l < model.label_count(); ++l) out += std::string(" ") + model.label(l);
   out += " root=" + std::to_string(model.root_label()) + " tags";
   for (int t = 0; t < model.tag_count(); ++t) out += " " + model.tag(t);
@@ -61,10 +62,11 @@ TEST(ParserModelTest, RoundTrips) {
   std::string error;
   ASSERT_EQ(ParserModel::FromBytes(bytes, "small.qpm", &model, &error), Status::kOk) << error;
   EXPECT_EQ(Dump(*model),
-            "labels nsubj obj root nsubj:pass root=2 tags NOUN VERB | 3:0=5,9=-7, 10: 77:3=1, "
+            "network labels nsubj obj root nsubj:pass root=2 tags NOUN VERB | 3:0=5,9=-7, 10: 77:3=1, "
             "x0.500000 | 8:1=300, x0.250000");
   ParserModelData again;
   again.feature_version = model->feature_version();
+  again.uses_network = model->uses_network();
   for (int l = 0; l < model->label_count(); ++l) again.labels.push_back(model->label(l));
   for (int t = 0; t < model->tag_count(); ++t) again.tags.push_back(model->tag(t));
   again.parser = model->parser().rows();
@@ -142,6 +144,7 @@ TEST(ParserModelTest, RefusesDamagedFiles) {
       {"header of the wrong size", at(good, 16 + 16, 16, 8)},
       {"label count too large", at(good, section_offset(1) + 4, 251, 4)},
       {"label count off by one", at(good, section_offset(1) + 4, 5, 4)},
+      {"an unknown flag", at(good, section_offset(1) + 20, 3, 4)},
       {"keys of a size no multiple of 8", at(good, 16 + 24 * 3 + 16, 20, 8)},
       {"keys out of order", with_data(unsorted)},
       {"a zero key", with_data(zero_key)},

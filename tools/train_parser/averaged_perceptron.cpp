@@ -26,7 +26,7 @@ void AveragedPerceptron::Update(const uint64_t* features, size_t n, int cls, flo
   }
 }
 
-WeightRows AveragedPerceptron::Averaged() const {
+WeightRows AveragedPerceptron::Averaged(double min_weight) const {
   std::vector<uint64_t> keys;
   keys.reserve(rows_.size());
   for (const auto& [key, row] : rows_) keys.push_back(key);
@@ -42,7 +42,9 @@ WeightRows AveragedPerceptron::Averaged() const {
     std::sort(row.begin(), row.end(), [](const Entry& a, const Entry& b) { return a.cls < b.cls; });
     const size_t before = out.entries.size();
     for (const Entry& e : row) {
-      double value = std::round((e.weight - e.sum / examples_) / out.scale);
+      const double average = e.weight - e.sum / examples_;
+      if (std::fabs(average) < min_weight) continue;
+      double value = std::round(average / out.scale);
       if (value == 0) continue;
       out.entries.push_back(WeightEntry{e.cls, static_cast<int16_t>(std::clamp(value, -32767.0, 32767.0))});
     }

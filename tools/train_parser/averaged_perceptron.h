@@ -22,9 +22,9 @@ class AveragedPerceptron {
   // Counts one training example (the unit the averages are taken over).
   void Tick() { ++examples_; }
 
-  // The averaged weights, quantised to 16 bits; weights that round to zero
-  // are dropped.
-  WeightRows Averaged() const;
+  // The averaged weights, quantised to 16 bits; weights below min_weight in
+  // size (and those that round to zero) are dropped.
+  WeightRows Averaged(double min_weight = 0) const;
 
  private:
   struct Entry {

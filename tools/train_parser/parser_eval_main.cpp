@@ -74,7 +74,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorl_parser_eval: %s\n", error.c_str());
     return 1;
   }
-  quorl::TransitionParser parser(*model);
+  std::unique_ptr<const quorl::LexicalNetwork> network;
+  if (model->uses_network() &&
+      quorl::LexicalNetwork::Load(data_dir + "/" + quorl::kLexicalNetworkFolder, &network,
+                                  &error) != quorl::Status::kOk) {
+    std::fprintf(stderr, "quorl_parser_eval: %s\n", error.c_str());
+    return 1;
+  }
+  quorl::TransitionParser parser(*model, network.get());
   quorl::AlignedCounts gold_words, end_to_end;
   long tagged = 0, tagged_right = 0;
   std::map<std::string, long> confusions;

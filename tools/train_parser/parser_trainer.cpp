@@ -33,7 +33,8 @@ std::vector<TaggedWord> Words(const TreebankSentence& s) {
 
 // Tagger training on the given items; returns the averaged weights.
 WeightRows TrainTagger(const std::vector<TrainingItem>& items, const std::vector<int>& chosen,
-                       const std::map<std::string, int>& tag_ids, int iterations, uint32_t seed) {
+                       const std::map<std::string, int>& tag_ids, int iterations, uint32_t seed,
+                       const TrainerOptions& options) {
   AveragedPerceptron perceptron;
   const int tag_count = static_cast<int>(tag_ids.size());
   std::mt19937 rng(seed);
@@ -46,7 +47,7 @@ WeightRows TrainTagger(const std::vector<TrainingItem>& items, const std::vector
     Shuffle(&order, rng);
     for (int k : order) {
       const TreebankSentence& s = *items[k].sentence;
-      BuildParserInput(Words(s), &input);
+      PrepareInput(s, options, &input);
       tags.assign(s.words.size(), 0);
       for (size_t i = 0; i < s.words.size(); ++i) {
         ExtractTaggerFeatures(input, static_cast<int>(i), tags, features);
@@ -63,10 +64,19 @@ WeightRows TrainTagger(const std::vector<TrainingItem>& items, const std::vector
       }
     }
   }
-  return perceptron.Averaged();
+  return perceptron.Averaged(options.min_weight);
 }
 
 }  // namespace
+
+void PrepareInput(const TreebankSentence& sentence, const TrainerOptions& options,
+                  ParserInput* input) {
+  BuildParserInput(Words(sentence), input);
+  if (options.network != nullptr && !sentence.char_labels.empty()) {
+    SetNetworkAttributes(sentence.char_labels.data(), sentence.char_labels.size(),
+                         *options.network, input);
+  }
+}
 
 void TransitionCosts(const ArcEagerState& state, const std::vector<int>& gold_heads,
                      const std::vector<int>& gold_labels, int label_count, int root_label,
@@ -114,6 +124,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
                             bool verbose) {
   ParserModelData data;
   data.feature_version = kParserFeatureVersion;
+  data.uses_network = options.network != nullptr;
   std::set<std::string> label_set{"root"};
   std::set<std::string> tag_set;
   for (const TrainingItem& item : items) {
@@ -145,11 +156,11 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
         (items[k].group % folds == fold ? in_fold : others).push_back(static_cast<int>(k));
       }
       WeightTable table(TrainTagger(items, others, tag_ids, options.tagger_iterations,
-                                    options.seed + 17 * fold));
+                                    options.seed + 17 * fold, options));
       for (int k : in_fold) {
         if (!items[k].parser) continue;
         const TreebankSentence& s = *items[k].sentence;
-        BuildParserInput(Words(s), &input);
+        PrepareInput(s, options, &input);
         TagWords(table, static_cast<int>(data.tags.size()), input, &own_tags[k]);
         for (size_t i = 0; i < s.words.size(); ++i) {
           right += data.tags[own_tags[k][i]] == s.upos[i];
@@ -162,7 +173,8 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
     }
     std::vector<int> all(items.size());
     for (size_t k = 0; k < items.size(); ++k) all[k] = static_cast<int>(k);
-    data.tagger = TrainTagger(items, all, tag_ids, options.tagger_iterations, options.seed);
+    data.tagger =
+        TrainTagger(items, all, tag_ids, options.tagger_iterations, options.seed, options);
   }
 
   AveragedPerceptron perceptron;
@@ -188,7 +200,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
         if (s.heads[w] < 0) labels[w] = root_label;
         else if (labels[w] == root_label) labels[w] = label_ids.count("dep") ? label_ids.at("dep") : 0;
       }
-      BuildParserInput(Words(s), &input);
+      PrepareInput(s, options, &input);
       if (options.tagger) SetOwnTags(own_tags[k], tag_hashes, &input);
       ArcEagerState state(n);
       while (!state.Terminal()) {
@@ -222,7 +234,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
                    100.0 * mistakes / std::max(1L, steps), steps);
     }
   }
-  data.parser = perceptron.Averaged();
+  data.parser = perceptron.Averaged(options.min_weight);
   return data;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/parser/arc_eager.h"
+#include "engine/parser/parser_features.h"
 #include "engine/parser/parser_model.h"
 #include "tools/train_parser/treebank.h"
 
@@ -26,8 +27,17 @@ struct TrainerOptions {
   double explore_rate = 0.9;   // how often it then does
   bool tagger = true;          // train the parser's own tagger (on UPOS)
   int tagger_iterations = 8;
+  double min_weight = 0;       // smaller averaged weights are left out of the model
   int jackknife_folds = 10;    // the parser learns from tags of taggers that never saw the sentence
+  // The network's labels, when the sentences carry them (char_labels) and
+  // the model is to use them.
+  const NetworkLabelInfo* network = nullptr;
 };
+
+// The parser's view of a training sentence: words, jieba's tags and, when
+// options ask for them, the network's labels.
+void PrepareInput(const TreebankSentence& sentence, const TrainerOptions& options,
+                  ParserInput* input);
 
 // The model learnt from items, in the order given (the trainer shuffles
 // them with its seed). Progress lines go to stderr when verbose.

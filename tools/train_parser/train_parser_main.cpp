@@ -3,14 +3,17 @@
 //
 //   quorl_train_parser --out MODEL [--data DIR] [--gsd FILE] [--gsd-weight N]
 //       [--other FILE]... [--other-weight N] [--tagger-only FILE]... [--fold K/N] [--views gold|segmenter|both]
-//       [--iterations N] [--seed S] [--no-tagger] [--gold-upos] [--quiet]
+//       [--iterations N] [--seed S] [--no-tagger] [--gold-upos] [--network]
+//       [--min-weight W] [--quiet]
 //
 // --gsd files keep their conventions; --other files are harmonised with GSD's;
 // --tagger-only files (harmonised) teach the tagger and not the parser.
 // --fold K/N leaves out block K (from 0) of N equal blocks of each --gsd file,
 // so that the model can be scored on it. The same arguments give the same
 // bytes. --gold-upos gives the parser the gold UPOS tags instead of the
-// segmenter's, to see how much the tags cost.
+// segmenter's, to see how much the tags cost. --network adds the lexical
+// network's labels (from the data folder's lac_small) to the features.
+// --min-weight drops averaged weights smaller than W, for a smaller model.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,7 +32,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: quorl_train_parser --out MODEL [--data DIR] [--gsd FILE] [--gsd-weight N] "
                "[--other FILE]... [--other-weight N] [--tagger-only FILE]... [--fold K/N] [--views gold|segmenter|both] "
-               "[--iterations N] [--seed S] [--no-tagger] [--gold-upos] [--quiet]\n");
+               "[--iterations N] [--seed S] [--no-tagger] [--gold-upos] [--network] [--min-weight W] [--quiet]\n");
   return 2;
 }
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
   int gsd_weight = 3, other_weight = 1, fold = -1, folds = 0;
   bool verbose = true;
   bool gold_upos = false;
+  bool use_network = false;
   quorl::TrainerOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -62,6 +66,8 @@ int main(int argc, char** argv) {
     else if (arg == "--no-tagger") options.tagger = false;
     else if (arg == "--quiet") verbose = false;
     else if (arg == "--gold-upos") gold_upos = true;
+    else if (arg == "--network") use_network = true;
+    else if (arg == "--min-weight") options.min_weight = std::atof(value().c_str());
     else if (arg == "--fold") {
       if (!ParseFold(value(), &fold, &folds)) return Usage();
     } else {
@@ -124,6 +130,23 @@ int main(int argc, char** argv) {
     }
   }
   if (verbose) std::fprintf(stderr, "%zu training items from %d sentences\n", items.size(), group);
+  std::unique_ptr<const quorl::LexicalNetwork> network;
+  quorl::NetworkLabelInfo network_labels;
+  if (use_network) {
+    if (quorl::LexicalNetwork::Load(data_dir + "/" + quorl::kLexicalNetworkFolder, &network,
+                                    &error) != quorl::Status::kOk) {
+      std::fprintf(stderr, "quorl_train_parser: %s\n", error.c_str());
+      return 1;
+    }
+    std::vector<quorl::TreebankSentence*> all;
+    for (const auto& sentence : store) all.push_back(sentence.get());
+    if (!quorl::LabelCharacters(*network, all)) {
+      std::fprintf(stderr, "quorl_train_parser: the lexical network failed\n");
+      return 1;
+    }
+    network_labels = quorl::NetworkLabels(network->labels());
+    options.network = &network_labels;
+  }
   const quorl::ParserModelData model = quorl::TrainParser(items, options, verbose);
   const std::string bytes = quorl::ParserModel::Serialize(model);
   if (quorl::WriteFileAtomically(out.c_str(), [&](std::FILE* file) {

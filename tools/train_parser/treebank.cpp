@@ -1,8 +1,11 @@
 #include "tools/train_parser/treebank.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/encoding.h"
 
 namespace quorl {
 namespace {
@@ -217,6 +220,32 @@ bool SegmenterView(const Lexicon& lexicon, const TreebankSentence& gold, Treeban
     view->upos[t] = gold.upos[word];
   }
   return IsTree(view->heads);
+}
+
+bool LabelCharacters(const LexicalNetwork& network, const std::vector<TreebankSentence*>& sentences) {
+  constexpr size_t kBatch = 256;
+  std::vector<std::u32string> texts;
+  NetworkOutput output;
+  for (size_t first = 0; first < sentences.size(); first += kBatch) {
+    const size_t count = std::min(kBatch, sentences.size() - first);
+    texts.assign(count, std::u32string());
+    for (size_t k = 0; k < count; ++k) {
+      for (const std::string& word : sentences[first + k]->words) {
+        for (size_t pos = 0; pos < word.size();) {
+          char32_t cp;
+          pos += DecodeChar(word, pos, Encoding::kUtf8, &cp);
+          texts[k].push_back(cp == kInvalidChar ? 0xFFFD : cp);
+        }
+      }
+    }
+    std::vector<std::u32string_view> views(texts.begin(), texts.end());
+    if (network.Run(views, NetworkRequest(), &output) != Status::kOk) return false;
+    for (size_t k = 0; k < count; ++k) {
+      sentences[first + k]->char_labels.assign(output.labels.begin() + output.offsets[k],
+                                               output.labels.begin() + output.offsets[k + 1]);
+    }
+  }
+  return true;
 }
 
 }  // namespace quorl

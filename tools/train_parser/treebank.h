@@ -3,10 +3,12 @@
 #ifndef QUORL_TOOLS_TRAIN_PARSER_TREEBANK_H_
 #define QUORL_TOOLS_TRAIN_PARSER_TREEBANK_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/lexical/segmenter.h"
+#include "engine/network/lexical_network.h"
 
 namespace quorl {
 
@@ -17,6 +19,7 @@ struct TreebankSentence {
   std::vector<int> heads;          // -1 for the root
   std::vector<bool> space_after;
   std::vector<std::string> tags;   // jieba's tags, as our segmenter would give them
+  std::vector<uint8_t> char_labels;  // the lexical network's, one per character; may be empty
 };
 
 // Reads the basic trees of a CoNLL-U file (multi-word tokens and empty nodes
@@ -42,6 +45,10 @@ void ProjectTags(const Lexicon& lexicon, TreebankSentence* sentence);
 // over (each segment headed by its gold word nearest the top of the tree).
 // False when the carried tree would not be a tree.
 bool SegmenterView(const Lexicon& lexicon, const TreebankSentence& gold, TreebankSentence* view);
+
+// Fills each sentence's char_labels with the network's labels of its words'
+// characters end to end. False when the network fails.
+bool LabelCharacters(const LexicalNetwork& network, const std::vector<TreebankSentence*>& sentences);
 
 }  // namespace quorl
 
