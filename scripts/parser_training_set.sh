@@ -6,11 +6,12 @@
 #   bash scripts/parser_training_set.sh CORPORA SIMPLIFIED
 #
 # CORPORA holds zh_gsdsimp-ud-dev.conllu, SIMPLIFIED the converted zh_pud,
-# zh_hk and zh_cfl files.
+# zh_hk and zh_cfl treebanks and uner_train.iob2 (Universal NER's GSD train
+# split: gold words, no trees, for self-training).
 set -euo pipefail
 corpora=$1
 simplified=$2
 echo --gsd "$corpora/zh_gsdsimp-ud-dev.conllu" --gsd-weight 3 \
-  --other "$simplified/zh_pud.conllu" \
-  --tagger-only "$simplified/zh_hk.conllu" --tagger-only "$simplified/zh_cfl.conllu" \
-  --views gold --iterations 12
+  --other "$simplified/zh_pud.conllu" --other "$simplified/zh_hk.conllu" \
+  --other "$simplified/zh_cfl.conllu" --self-train "$simplified/uner_train.iob2" \
+  --network --views gold --iterations 12 --min-weight 1.0

@@ -18,6 +18,8 @@
 //                                (a case dependent 在 于 从 自 到 往 向 朝 沿 沿着,
 //                                a localizer, or a place word tagged s),
 //                                AM-ADV otherwise
+//   dep (relation unknown)       as obl when it is a time, a place or has a case
+//                                marker; no role otherwise
 //   advmod                       AM-NEG for a negating word (不 没 没有 未 别 ...),
 //                                AM-TMP for a time word, AM-MNR when tagged ad,
 //                                ending in 地, marked by 地 or following 得,
@@ -236,7 +238,7 @@ class RoleLabeler::Impl {
     if (label == "obl:agent") return "A0";
     if (label == "obl:patient") return "A1";
     if (label == "nmod:tmod" || label == "obl:tmod") return "AM-TMP";
-    if (universal == "obl") {
+    if (universal == "obl" || universal == "dep") {
       const int marker = CaseMarker(c);
       if (marker >= 0 && IsBeiPreposition(words_[marker])) return "A0";
       if (marker >= 0 && IsBaPreposition(words_[marker])) return "A1";
@@ -244,7 +246,8 @@ class RoleLabeler::Impl {
       const bool place = ClassOf(word) == WordClass::kPlace || HasChild(c, WordClass::kLocalizer) ||
                          (marker >= 0 && IsPlacePreposition(words_[marker].text)) ||
                          HasLocalizerCase(c);
-      return place ? "AM-LOC" : "AM-ADV";
+      if (place) return "AM-LOC";
+      return universal == "obl" || marker >= 0 ? "AM-ADV" : nullptr;
     }
     if (universal == "advmod") {
       if (IsNegation(word.text)) return "AM-NEG";

@@ -46,6 +46,7 @@ WeightRows TrainTagger(const std::vector<TrainingItem>& items, const std::vector
   for (int it = 0; it < iterations; ++it) {
     Shuffle(&order, rng);
     for (int k : order) {
+      if (!items[k].tagger) continue;
       const TreebankSentence& s = *items[k].sentence;
       PrepareInput(s, options, &input);
       tags.assign(s.words.size(), 0);
@@ -129,6 +130,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
   std::set<std::string> tag_set;
   for (const TrainingItem& item : items) {
     for (const std::string& label : item.sentence->labels) label_set.insert(label);
+    if (!item.tagger) continue;
     for (const std::string& upos : item.sentence->upos) tag_set.insert(upos);
   }
   data.labels.assign(label_set.begin(), label_set.end());
@@ -162,7 +164,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
         const TreebankSentence& s = *items[k].sentence;
         PrepareInput(s, options, &input);
         TagWords(table, static_cast<int>(data.tags.size()), input, &own_tags[k]);
-        for (size_t i = 0; i < s.words.size(); ++i) {
+        for (size_t i = 0; i < s.words.size() && items[k].tagger; ++i) {
           right += data.tags[own_tags[k][i]] == s.upos[i];
           ++total;
         }

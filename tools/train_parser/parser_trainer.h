@@ -18,6 +18,7 @@ struct TrainingItem {
   const TreebankSentence* sentence;
   int group;  // items of one group (copies and views of a sentence) share a jackknife fold
   bool parser = true;  // false: the tagger alone learns from it
+  bool tagger = true;  // false: the parser alone learns from it (its UPOS are not gold)
 };
 
 struct TrainerOptions {

@@ -104,6 +104,44 @@ bool ReadConllu(const std::string& path, std::vector<TreebankSentence>* sentence
   return finish();
 }
 
+bool ReadWordsOnly(const std::string& path, std::vector<TreebankSentence>* sentences,
+                   std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = path + ": cannot read the file";
+    return false;
+  }
+  TreebankSentence sentence;
+  std::string line;
+  int line_number = 0;
+  auto finish = [&]() {
+    if (sentence.words.empty()) return;
+    sentence.heads.assign(sentence.words.size(), -1);
+    sentence.labels.assign(sentence.words.size(), "dep");
+    sentence.upos.assign(sentence.words.size(), "X");
+    sentence.space_after.assign(sentence.words.size(), false);
+    sentences->push_back(std::move(sentence));
+    sentence = TreebankSentence();
+  };
+  while (std::getline(in, line)) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+      finish();
+      continue;
+    }
+    if (line[0] == '#') continue;
+    std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() < 2 || fields[1].empty()) {
+      *error = path + ":" + std::to_string(line_number) + ": expected an index and a word";
+      return false;
+    }
+    sentence.words.push_back(fields[1]);
+  }
+  finish();
+  return true;
+}
+
 std::string SentenceText(const TreebankSentence& sentence, std::vector<size_t>* word_begins) {
   std::string text;
   word_begins->clear();

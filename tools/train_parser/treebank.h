@@ -22,6 +22,12 @@ struct TreebankSentence {
   std::vector<uint8_t> char_labels;  // the lexical network's, one per character; may be empty
 };
 
+// Reads sentences of gold words from a Universal NER file (columns: index,
+// word, entity label, -, -): words only, no tree. False with *error naming
+// the file and line when it is unreadable or malformed.
+bool ReadWordsOnly(const std::string& path, std::vector<TreebankSentence>* sentences,
+                   std::string* error);
+
 // Reads the basic trees of a CoNLL-U file (multi-word tokens and empty nodes
 // are skipped). False with *error naming the file and line when it is
 // unreadable or a tree is malformed.
