@@ -156,6 +156,13 @@ int main(int argc, char** argv) {
                 path.c_str(), words, sentences.size(), best, words / best, words / best_cpu,
                 check % 7);
     if (!network) continue;
+    // Sentences past the parser's limit run without the network anyway.
+    bool all_short = true;
+    for (const auto& sentence : sentences) {
+      parser.Parse(sentence, &parse);
+      all_short = all_short && parser.chars().size() <= quorl::TransitionParser::kNetworkMaxChars;
+    }
+    if (!all_short) continue;
     // The network once over every sentence, batched, then the parser alone.
     std::vector<std::u32string> chars;
     for (const auto& sentence : sentences) {

@@ -19,7 +19,7 @@ void TransitionParser::Parse(const std::vector<TaggedWord>& sentence,
   parse->clear();
   if (sentence.empty()) return;
   BuildParserInput(sentence, &input_);
-  if (network_ != nullptr) {
+  if (network_ != nullptr && input_.chars.size() <= kNetworkMaxChars) {
     const std::vector<std::u32string_view> sequences = {input_.chars};
     if (network_->Run(sequences, NetworkRequest(), &network_output_) == Status::kOk) {
       SetNetworkAttributes(network_output_.labels.data(), network_output_.labels.size(),

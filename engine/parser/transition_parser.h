@@ -28,7 +28,11 @@ class TransitionParser {
   // (head -1), every other head a word of the sentence, no cycle. Labels
   // point into the model. Time and memory linear in the sentence; no
   // recursion.
-  // Runs the network first when runs_network().
+  // Runs the network first when runs_network(), on sentences of up to
+  // kNetworkMaxChars characters: a longer one (no real sentence is) is
+  // parsed without its labels, so that huge inputs cost no more than the
+  // parser itself.
+  static constexpr size_t kNetworkMaxChars = 4096;
   void Parse(const std::vector<TaggedWord>& sentence, std::vector<Dependency>* parse);
 
   // The same with the network's labels already computed (by a caller that

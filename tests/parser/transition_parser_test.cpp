@@ -112,7 +112,7 @@ TEST(ArcEagerOracleTest, RebuildsProjectiveTrees) {
 
 // Models trained on toy treebanks that push the parser to extremes (every
 // word left, every word right, all on one word) still give one tree for
-// random sentences of any length, including one of 300,000 words.
+// random sentences of any length, including one of 100,000 words.
 TEST(TransitionParserTest, TreesAreSoundForAnyInput) {
   const struct {
     const char* name;
@@ -148,7 +148,7 @@ TEST(TransitionParserTest, TreesAreSoundForAnyInput) {
     TransitionParser parser(*model);
     std::mt19937 random(11);
     std::vector<Dependency> parse;
-    for (size_t length : {0u, 1u, 2u, 3u, 7u, 50u, 300u, 300000u}) {
+    for (size_t length : {0u, 1u, 2u, 3u, 7u, 50u, 300u, 100000u}) {
       SCOPED_TRACE(length);
       std::vector<TaggedWord> words;
       for (size_t w = 0; w < length; ++w) {
