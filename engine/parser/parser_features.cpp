@@ -117,8 +117,8 @@ void BuildParserInput(const std::vector<TaggedWord>& words, ParserInput* input) 
     token.word = Hash32(text);
     token.jieba = Hash32(words[i].pos);
     token.tag = token.jieba;
-    char32_t first = 0;
-    char32_t last = 0;
+    uint32_t first = 0;  // hashes of the first and last characters
+    uint32_t last = 0;
     uint32_t length = 0;
     uint32_t classes = 0;
     size_t second_end = 0;   // where the second character ends
@@ -128,8 +128,8 @@ void BuildParserInput(const std::vector<TaggedWord>& words, ParserInput* input) 
       char32_t cp;
       size_t step = DecodeChar(text, pos, Encoding::kUtf8, &cp);
       std::string_view ch = text.substr(pos, step);
-      if (pos == 0) first = static_cast<char32_t>(Hash32(ch));
-      last = static_cast<char32_t>(Hash32(ch));
+      if (pos == 0) first = Hash32(ch);
+      last = Hash32(ch);
       last_begin = previous_begin;
       previous_begin = pos;
       pos += step;
@@ -141,8 +141,8 @@ void BuildParserInput(const std::vector<TaggedWord>& words, ParserInput* input) 
     if (length == 1) last_begin = 0;
     token.prefix = Hash32(text.substr(0, second_end)) ^ 0x1234u;
     token.suffix = Hash32(text.substr(last_begin)) ^ 0x4321u;
-    token.first = first == 0 ? kNone : static_cast<uint32_t>(first);
-    token.last = last == 0 ? kNone : static_cast<uint32_t>(last);
+    token.first = first == 0 ? kNone : first;
+    token.last = last == 0 ? kNone : last;
     token.shape = (length < 6 ? length : 6) * 64 + classes + 8;
     input->clause_marks[i + 1] = input->clause_marks[i] + (EndsClause(text) ? 1 : 0);
   }
