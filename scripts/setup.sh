@@ -108,7 +108,7 @@ done
 
 # The models our own training made (models/README.md), from the project itself.
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-for f in entities_gsd.qent; do
+for f in entities_gsd.qent zh_parser.qpm; do
   copy_data "$repo/models/$f" "$f"
 done
 

@@ -1,18 +1,31 @@
-// Semantic roles read off the parse: every word tagged v* is a predicate and
-// each of its dependents may give one argument, spanning the dependent's
-// subtree. The first rule that fits a dependent decides its type:
-//   AM-NEG  a negating word (不 没 没有 未 别 ...) as adverb
-//   A0      a phrase whose preposition is 被 (pbei)
-//   A1      a phrase whose preposition is 把/将 (pba)
-//   A0      nsubj; A1 instead when the verb is passive (has a 被 dependent)
-//   AM-TMP  a date or time word (see MarkTimeWords)
-//   AM-LOC  a place word (s), a phrase with a localizer (桌子 上), or one
-//           whose preposition is of place (在 于 从 自 到 往 向 朝 沿 沿着)
-//   A1      obj
-//   AM-MNR  an advmod or adverb dependent that is tagged ad, ends in 地, is
-//           marked by 地 or follows 得
-//   AM-ADV  any other advmod or adverb dependent, any other prepositional phrase
-// Dependents labelled punct, aux, mark, case, cc or conj give nothing.
+// Semantic roles read off a parse in Universal Dependencies labels: every
+// word tagged v* is a predicate, and each dependent whose label gives a role
+// is one argument spanning the dependent's subtree. The table, by label
+// (the first row that fits decides):
+//
+//   label                        role
+//   nsubj, csubj                 A0; A1 when the predicate is passive (it has
+//                                an aux:pass dependent or a 被 phrase)
+//   nsubj:pass, csubj:pass       A1
+//   obj, ccomp, xcomp            A1
+//   iobj                         A2
+//   obl:agent                    A0
+//   obl:patient                  A1
+//   nmod:tmod, obl:tmod          AM-TMP
+//   obl (any other subtype)      A0 when marked by 被, A1 when marked by 把/将,
+//                                AM-TMP for a date or time word (see
+//                                MarkTimeWords), AM-LOC with a locative marker
+//                                (a case dependent 在 于 从 自 到 往 向 朝 沿 沿着,
+//                                a localizer, or a place word tagged s),
+//                                AM-ADV otherwise
+//   dep (relation unknown)       as obl when it is a time, a place or has a case
+//                                marker; no role otherwise
+//   advmod                       AM-NEG for a negating word (不 没 没有 未 别 ...),
+//                                AM-TMP for a time word, AM-MNR when tagged ad,
+//                                ending in 地, marked by 地 or following 得,
+//                                AM-ADV otherwise
+//   any other label              no role (punct, aux, mark, case, cc, conj,
+//                                advcl, parataxis, nmod, amod, det, ...)
 //
 // The parse may come from a saved document, so it is not trusted: a head out
 // of range or pointing at its own word counts as no head, one link of every
@@ -110,6 +123,17 @@ bool IsPlacePreposition(std::string_view text) {
   return false;
 }
 
+// Localizers the tagger may have tagged otherwise (上 as a verb, say).
+bool IsLocalizerText(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"上", "下", "中", "里", "内", "外", "旁", "边",
+                                                "之中", "之间", "之内", "之外", "以内", "以外",
+                                                "附近", "周围", "里面", "上面", "下面"};
+  for (std::string_view word : kWords) {
+    if (text == word) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 class RoleLabeler::Impl {
@@ -124,8 +148,10 @@ class RoleLabeler::Impl {
   void AppendArgumentsOf(int predicate, std::vector<Argument>* out) const {
     bool passive = false;
     for (int c : Children(predicate)) {
-      int prep = Preposition(c);
-      if (IsBeiPreposition(words_[c]) || (prep >= 0 && IsBeiPreposition(words_[prep]))) {
+      const int marker = CaseMarker(c);
+      if (Label(c) == DependencyLabel::kAuxPass || Label(c) == DependencyLabel::kOblAgent ||
+          IsBeiPreposition(words_[c]) ||
+          (marker >= 0 && IsBeiPreposition(words_[marker]))) {
         passive = true;
       }
     }
@@ -174,14 +200,6 @@ class RoleLabeler::Impl {
     return static_cast<size_t>(word) < parse_.size() ? parse_[word].label : std::nullopt;
   }
 
-  // The first preposition among the word's dependents, or -1.
-  int Preposition(int word) const {
-    for (int c : Children(word)) {
-      if (ClassOf(words_[c]) == WordClass::kPreposition) return c;
-    }
-    return -1;
-  }
-
   bool HasChild(int word, WordClass cls) const {
     for (int c : Children(word)) {
       if (ClassOf(words_[c]) == cls) return true;
@@ -209,30 +227,64 @@ class RoleLabeler::Impl {
   std::optional<RoleType> TypeOf(int c, bool passive) const {
     using L = DependencyLabel;
     const std::optional<L> label = Label(c);
-    if (label == L::kPunct || label == L::kAux || label == L::kMark || label == L::kCase ||
-        label == L::kCc || label == L::kConj) {
+    if (!label) return std::nullopt;
+    const L universal = UniversalPart(*label);
+    const TaggedWord& word = words_[c];
+    if (label == L::kNsubjPass || label == L::kCsubjPass) return RoleType::kA1;
+    if (universal == L::kNsubj || universal == L::kCsubj) {
+      return passive ? RoleType::kA1 : RoleType::kA0;
+    }
+    if (universal == L::kObj || universal == L::kCcomp || universal == L::kXcomp) {
+      return RoleType::kA1;
+    }
+    if (universal == L::kIobj) return RoleType::kA2;
+    if (label == L::kOblAgent) return RoleType::kA0;
+    if (label == L::kOblPatient) return RoleType::kA1;
+    if (label == L::kNmodTmod || label == L::kOblTmod) return RoleType::kAmTmp;
+    if (universal == L::kObl || universal == L::kDep) {
+      const int marker = CaseMarker(c);
+      if (marker >= 0 && IsBeiPreposition(words_[marker])) return RoleType::kA0;
+      if (marker >= 0 && IsBaPreposition(words_[marker])) return RoleType::kA1;
+      if (time_[c]) return RoleType::kAmTmp;
+      const bool place = ClassOf(word) == WordClass::kPlace || HasChild(c, WordClass::kLocalizer) ||
+                         (marker >= 0 && IsPlacePreposition(words_[marker].text)) ||
+                         HasLocalizerCase(c);
+      if (place) return RoleType::kAmLoc;
+      if (universal == L::kObl || marker >= 0) return RoleType::kAmAdv;
       return std::nullopt;
     }
-    const TaggedWord& word = words_[c];
-    WordClass cls = ClassOf(word);
-    bool adverbial = label == L::kAdvmod || cls == WordClass::kAdverb;
-    if (adverbial && IsNegation(word.text)) return RoleType::kAmNeg;
-    int prep = Preposition(c);
-    if (prep >= 0 && IsBeiPreposition(words_[prep])) return RoleType::kA0;
-    if (prep >= 0 && IsBaPreposition(words_[prep])) return RoleType::kA1;
-    if (label == L::kNsubj) return passive ? RoleType::kA1 : RoleType::kA0;
-    if (time_[c]) return RoleType::kAmTmp;
-    bool place = cls == WordClass::kPlace || HasChild(c, WordClass::kLocalizer) ||
-                 (prep >= 0 && IsPlacePreposition(words_[prep].text));
-    if (place) return RoleType::kAmLoc;
-    if (label == L::kObj) return RoleType::kA1;
-    if (adverbial) {
-      bool manner = (word.pos.size() == 2 && TagStartsWith(word.pos, "ad")) ||
-                    EndsWith(word.text, "地") || MarkedByDi(c) || AfterDe3(c);
+    if (universal == L::kAdvmod) {
+      if (IsNegation(word.text)) return RoleType::kAmNeg;
+      if (time_[c]) return RoleType::kAmTmp;
+      const bool manner = (word.pos.size() == 2 && TagStartsWith(word.pos, "ad")) ||
+                          EndsWith(word.text, "地") || MarkedByDi(c) || AfterDe3(c);
       return manner ? RoleType::kAmMnr : RoleType::kAmAdv;
     }
-    if (prep >= 0) return RoleType::kAmAdv;
     return std::nullopt;
+  }
+
+  bool IsCase(int word) const {
+    const std::optional<DependencyLabel> label = Label(word);
+    return label && UniversalPart(*label) == DependencyLabel::kCase;
+  }
+
+  // The word's first case dependent before it (its preposition), or -1.
+  int CaseMarker(int word) const {
+    for (int c : Children(word)) {
+      if (c < word && IsCase(c)) return c;
+    }
+    return -1;
+  }
+
+  // Whether a case dependent after the word is a localizer (桌子 上).
+  bool HasLocalizerCase(int word) const {
+    for (int c : Children(word)) {
+      if (c > word && IsCase(c) &&
+          (ClassOf(words_[c]) == WordClass::kLocalizer || IsLocalizerText(words_[c].text))) {
+        return true;
+      }
+    }
+    return false;
   }
 
   const std::vector<TaggedWord>& words_;

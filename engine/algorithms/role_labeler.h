@@ -30,7 +30,8 @@ class RoleLabeler {
 };
 
 // For each word, the arguments it takes as a predicate (verbs; none for other
-// words). Types: A0, A1, AM-TMP, AM-LOC, AM-NEG, AM-ADV, AM-MNR, as string
+// words), read from the parse's UD labels as the table in role_labeler.cpp
+// says. Types: A0, A1, A2, AM-TMP, AM-LOC, AM-NEG, AM-ADV, AM-MNR, as string
 // literals. Spans never overlap, never contain the predicate, and are sorted
 // by first word. parse should hold one entry per word but is not trusted: a
 // missing entry, or a head out of range or at its own word, counts as no

@@ -498,33 +498,63 @@ TEST(DependencyParserTest, KnownSentences) {
   }
 }
 
-// Arguments of each verb over the parser's own parse.
+// Arguments of each verb over hand-made parses in UD labels, one row per
+// line of the labeller's table.
 TEST(RoleLabelerTest, KnownSentences) {
-  const KnownCase kCases[] = {
-      {"subject and place", "张三/nr 在/p 北京大学/nt 工作/v", "工作: A0 0-0, AM-LOC 1-2"},
-      {"date, subject, object",
-       "2026/m 年/m 12/m 月/m 22/m 日/m ，/x 李明/nr 去/v 了/ul 上海市/ns 人民/n 医院/n",
-       "去: AM-TMP 0-5, A0 7-7, A1 10-12"},
-      {"negation, clause as object", "我/r 不/d 喜欢/v 吃/v 苹果/n",
-       "喜欢: A0 0-0, AM-NEG 1-1, A1 3-4; 吃: A1 4-4"},
-      {"manner with 地", "他/r 慢慢/d 地/uv 走进/v 了/ul 中国银行/nt",
-       "走进: A0 0-0, AM-MNR 1-2, A1 5-5"},
-      {"manner adverb by tag", "他/r 认真/ad 学习/v", "学习: A0 0-0, AM-MNR 1-1"},
-      {"complement after 得", "他/r 说/v 得/ud 很快/d", "说: A0 0-0, AM-MNR 3-3"},
-      {"other adverbs", "他/r 也/d 来/v", "来: A0 0-0, AM-ADV 1-1"},
-      {"passive: 被 gives A0, the subject A1", "他/r 被/p 老师/n 批评/v 了/ul",
-       "批评: A1 0-0, A0 1-2"},
-      {"把 object, localizer place", "他/r 把/p 书/n 放在/v 桌子/n 上/f",
-       "放在: A0 0-0, A1 1-2, AM-LOC 4-5"},
-      {"time word", "他/r 明天/t 去/v 广州/ns", "去: A0 0-0, AM-TMP 1-1, A1 3-3"},
-      {"other prepositions", "他/r 对/p 我/r 笑/v", "笑: A0 0-0, AM-ADV 1-2"},
-      {"no verb, no arguments", "我们/r 的/uj 老师/n 很/d 好/a", ""},
-      {"empty sentence", "", ""},
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* parse;
+    const char* expected;
   };
-  for (const KnownCase& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + ": " + c.input);
+  const Case kCases[] = {
+      {"subject, and obl with a place preposition", "张三/nr 在/p 北京大学/nt 工作/v",
+       "3:nsubj 2:case 3:obl -1:root", "工作: A0 0-0, AM-LOC 1-2"},
+      {"nmod:tmod over a date, subject, object",
+       "2026/m 年/m 12/m 月/m 22/m 日/m ，/x 李明/nr 去/v 了/ul 上海市/ns 人民/n 医院/n",
+       "1:nummod 5:nmod 3:nummod 5:nmod 5:nummod 8:nmod:tmod 8:punct 8:nsubj -1:root 8:aux "
+       "12:nmod 12:nmod 8:obj",
+       "去: AM-TMP 0-5, A0 7-7, A1 10-12"},
+      {"obl:tmod", "他/r 昨天/t 来/v", "2:nsubj 2:obl:tmod -1:root", "来: A0 0-0, AM-TMP 1-1"},
+      {"obl over a time word", "他/r 在/p 明天/t 出发/v", "3:nsubj 2:case 3:obl -1:root",
+       "出发: A0 0-0, AM-TMP 1-2"},
+      {"negating advmod, xcomp as A1", "我/r 不/d 喜欢/v 吃/v 苹果/n",
+       "2:nsubj 2:advmod -1:root 2:xcomp 3:obj", "喜欢: A0 0-0, AM-NEG 1-1, A1 3-4; 吃: A1 4-4"},
+      {"ccomp as A1, csubj as A0", "学习/v 使/v 我/r 快乐/a",
+       "1:csubj -1:root 1:obj 1:ccomp", "使: A0 0-0, A1 2-2, A1 3-3"},
+      {"manner with 地", "他/r 慢慢/d 地/uv 走进/v 了/ul 中国银行/nt",
+       "3:nsubj 3:advmod 1:mark -1:root 3:aux 3:obj", "走进: A0 0-0, AM-MNR 1-2, A1 5-5"},
+      {"manner adverb by tag", "他/r 认真/ad 学习/v", "2:nsubj 2:advmod -1:root",
+       "学习: A0 0-0, AM-MNR 1-1"},
+      {"advmod after 得", "他/r 说/v 得/ud 很快/d", "1:nsubj -1:root 1:mark 1:advmod",
+       "说: A0 0-0, AM-MNR 3-3"},
+      {"other advmod", "他/r 也/d 来/v", "2:nsubj 2:advmod -1:root", "来: A0 0-0, AM-ADV 1-1"},
+      {"nsubj:pass and obl:agent", "他/r 被/p 老师/n 批评/v 了/ul",
+       "3:nsubj:pass 2:case 3:obl:agent -1:root 3:aux", "批评: A1 0-0, A0 1-2"},
+      {"nsubj of a verb with aux:pass is A1", "他/r 被/p 批评/v 了/ul",
+       "2:nsubj 2:aux:pass -1:root 2:aux", "批评: A1 0-0"},
+      {"obl:patient, obl with a localizer", "他/r 把/p 书/n 放在/v 桌子/n 上/f",
+       "3:nsubj 2:case 3:obl:patient -1:root 3:obl 4:case", "放在: A0 0-0, A1 1-2, AM-LOC 4-5"},
+      {"obl marked by 把 or 被 without a subtype", "他/r 把/p 书/n 被/p 人/n 拿/v",
+       "5:nsubj 2:case 5:obl 4:case 5:obl -1:root", "拿: A1 0-0, A1 1-2, A0 3-4"},
+      {"iobj", "他/r 给/v 我/r 一/m 本/q 书/n", "1:nsubj -1:root 1:iobj 4:nummod 5:clf 1:obj",
+       "给: A0 0-0, A2 2-2, A1 3-5"},
+      {"other obl", "他/r 对/p 我/r 笑/v", "3:nsubj 2:case 3:obl -1:root",
+       "笑: A0 0-0, AM-ADV 1-2"},
+      {"dep read as obl when it is a time, a place or marked, else no role",
+       "他/r 昨天/t 在/p 家/n 对/p 我/r 笑/v 一下/m",
+       "6:nsubj 6:dep 3:case 6:dep 5:case 6:dep -1:root 6:dep",
+       "笑: A0 0-0, AM-TMP 1-1, AM-LOC 2-3, AM-ADV 4-5"},
+      {"labels without a role", "他/r 说/v ，/x 我/r 来/v 了/ul",
+       "1:nsubj -1:root 1:punct 4:nsubj 1:parataxis 4:discourse", "说: A0 0-0; 来: A0 3-3"},
+      {"no verb, no arguments", "我们/r 的/uj 老师/n 很/d 好/a",
+       "2:nmod 0:case 4:nsubj 4:advmod -1:root", ""},
+      {"empty sentence", "", "", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.input + " | " + c.parse);
     Sentence sentence(c.input);
-    std::vector<Dependency> parse = ParseDependencies(sentence.words());
+    std::vector<Dependency> parse = ParseFromDump(c.parse);
     EXPECT_EQ(RolesDump(sentence, LabelRoles(sentence.words(), parse)), c.expected);
   }
 }

@@ -1,0 +1,194 @@
+// Times the learned dependency parser: loading its model, and parsing the
+// sentences of UTF-8 text files once our segmenter has cut and tagged them
+// (segmenting is not timed; tagging with the parser's own tagger is, as
+// GParser does it).
+//
+//   parser_throughput --model MODEL [--data DIR] [--repeat N] FILE...
+//
+// Prints one line per figure:
+//   load_ms MS                   the model's Load call
+//   network_load_ms, network_mb  the same for the lexical network, when the model uses it
+//   model_mb MB                  resident memory the Load call added
+//   file PATH words W sentences S seconds T words_per_s R cpu_words_per_s C   (best of N runs)
+//   with_labels words_per_s R cpu_words_per_s C   the parser alone, the network's labels
+//                                given (computed once for the file, batched, not timed)
+//   network words_per_s R        the network alone, batched over the file
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/encoding.h"
+#include "engine/lexical/segmenter.h"
+#include "engine/parser/parser_model.h"
+#include "engine/parser/transition_parser.h"
+
+namespace {
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: parser_throughput --model MODEL [--data DIR] [--repeat N] FILE...\n");
+  return 2;
+}
+
+// Sentences as the splitter would cut them: after 。！？ and at line ends.
+std::vector<std::string> Sentences(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (size_t pos = 0; pos < text.size();) {
+    if (text[pos] == '\n') {
+      if (!current.empty()) out.push_back(current);
+      current.clear();
+      ++pos;
+      continue;
+    }
+    size_t step = 1;
+    unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c >= 0xF0) step = 4;
+    else if (c >= 0xE0) step = 3;
+    else if (c >= 0xC0) step = 2;
+    std::string ch = text.substr(pos, step);
+    current += ch;
+    pos += step;
+    if (ch == "。" || ch == "！" || ch == "？") {
+      out.push_back(current);
+      current.clear();
+    }
+  }
+  if (!current.empty()) out.push_back(current);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* env_dir = std::getenv("QUORL_DATA_DIR");
+  std::string data_dir =
+      env_dir != nullptr && env_dir[0] != '\0' ? env_dir : QUORL_INSTALLED_DATA_DIR;
+  std::string model_path;
+  int repeat = 3;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--model" && i + 1 < argc) model_path = argv[++i];
+    else if (arg == "--data" && i + 1 < argc) data_dir = argv[++i];
+    else if (arg == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+    else if (!arg.empty() && arg[0] == '-') return Usage();
+    else files.push_back(arg);
+  }
+  if (model_path.empty() || files.empty()) return Usage();
+  std::string error;
+  std::unique_ptr<quorl::Lexicon> lexicon;
+  quorl::Lexicon::Load(data_dir, &lexicon, &error);
+  if (!lexicon) {
+    std::fprintf(stderr, "parser_throughput: %s\n", error.c_str());
+    return 1;
+  }
+  const double before = ResidentMegabytes();
+  const auto load_start = std::chrono::steady_clock::now();
+  std::unique_ptr<quorl::ParserModel> model;
+  if (quorl::ParserModel::Load(model_path, &model, &error) != quorl::Status::kOk) {
+    std::fprintf(stderr, "parser_throughput: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("load_ms %.1f\n", Seconds(load_start) * 1000);
+  std::printf("model_mb %.1f\n", ResidentMegabytes() - before);
+  std::unique_ptr<const quorl::LexicalNetwork> network;
+  if (model->uses_network()) {
+    const double before_network = ResidentMegabytes();
+    const auto network_start = std::chrono::steady_clock::now();
+    if (quorl::LexicalNetwork::Load(data_dir + "/" + quorl::kLexicalNetworkFolder, &network,
+                                    &error) != quorl::Status::kOk) {
+      std::fprintf(stderr, "parser_throughput: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("network_load_ms %.1f\n", Seconds(network_start) * 1000);
+    std::printf("network_mb %.1f\n", ResidentMegabytes() - before_network);
+  }
+  quorl::TransitionParser parser(*model, network.get());
+  for (const std::string& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::vector<std::string> texts = Sentences(buffer.str());
+    std::vector<std::vector<quorl::TaggedWord>> sentences;
+    long words = 0;
+    for (const std::string& text : texts) {
+      std::vector<quorl::TaggedWord> sentence;
+      for (const quorl::Token& token : lexicon->Segment(text, quorl::Encoding::kUtf8)) {
+        sentence.push_back({std::string_view(text).substr(token.begin, token.length), token.pos});
+      }
+      words += static_cast<long>(sentence.size());
+      sentences.push_back(std::move(sentence));
+    }
+    double best = 1e30, best_cpu = 1e30;
+    std::vector<quorl::Dependency> parse;
+    long check = 0;
+    for (int r = 0; r < repeat; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpu_start = std::clock();
+      for (const auto& sentence : sentences) {
+        parser.Parse(sentence, &parse);
+        check += parse.empty() ? 0 : parse[0].head;
+      }
+      best = std::min(best, Seconds(start));
+      best_cpu = std::min(best_cpu, double(std::clock() - cpu_start) / CLOCKS_PER_SEC);
+    }
+    std::printf("file %s words %ld sentences %zu seconds %.3f words_per_s %.0f "
+                "cpu_words_per_s %.0f (%ld)\n",
+                path.c_str(), words, sentences.size(), best, words / best, words / best_cpu,
+                check % 7);
+    if (!network) continue;
+    // Sentences past the parser's limit run without the network anyway.
+    bool all_short = true;
+    for (const auto& sentence : sentences) {
+      parser.Parse(sentence, &parse);
+      all_short = all_short && parser.chars().size() <= quorl::TransitionParser::kNetworkMaxChars;
+    }
+    if (!all_short) continue;
+    // The network once over every sentence, batched, then the parser alone.
+    std::vector<std::u32string> chars;
+    for (const auto& sentence : sentences) {
+      parser.Parse(sentence, &parse);
+      chars.push_back(parser.chars());
+    }
+    std::vector<std::u32string_view> views(chars.begin(), chars.end());
+    quorl::NetworkOutput output;
+    const auto network_start = std::chrono::steady_clock::now();
+    if (network->Run(views, quorl::NetworkRequest(), &output) != quorl::Status::kOk) return 1;
+    std::printf("network words_per_s %.0f\n", words / Seconds(network_start));
+    best = best_cpu = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpu_start = std::clock();
+      for (size_t s = 0; s < sentences.size(); ++s) {
+        parser.Parse(sentences[s], output.labels.data() + output.offsets[s],
+                     output.offsets[s + 1] - output.offsets[s], &parse);
+        check += parse.empty() ? 0 : parse[0].head;
+      }
+      best = std::min(best, Seconds(start));
+      best_cpu = std::min(best_cpu, double(std::clock() - cpu_start) / CLOCKS_PER_SEC);
+    }
+    std::printf("with_labels words_per_s %.0f cpu_words_per_s %.0f (%ld)\n", words / best,
+                words / best_cpu, check % 7);
+  }
+  return 0;
+}
