@@ -9,6 +9,21 @@
 namespace quorl {
 namespace {
 
+Status ParserSetting(ParserMethod* method, std::string* error) {
+  const char* value = std::getenv("QUORL_PARSER");
+  const std::string_view setting = value == nullptr ? "" : value;
+  if (setting.empty()) {
+    *method = ParserMethod::kLearned;
+  } else if (setting == "rules") {
+    *method = ParserMethod::kRules;
+  } else {
+    *error = "QUORL_PARSER=\"" + QuoteForMessage(setting) +
+             "\" is no parser method: rules, or unset for the trained parser";
+    return Status::kBadSetting;
+  }
+  return Status::kOk;
+}
+
 Status NerSetting(NerMethod* method, std::string* error) {
   const char* value = std::getenv("QUORL_NER");
   const std::string_view setting = value == nullptr ? "" : value;
@@ -32,6 +47,7 @@ Resources::Sources Resources::InFolder(const std::string& data_dir) {
   sources.senses_file = data_dir + "/cedict_ts.u8";
   sources.network_dir = data_dir + "/" + kLexicalNetworkFolder;
   sources.entity_model = data_dir + "/entities_gsd.qent";
+  sources.parser_model = data_dir + "/zh_parser.qpm";
   return sources;
 }
 
@@ -91,6 +107,15 @@ const LoadedData<EntityRecognizer>& Resources::LoadedEntities() const {
   return entities_;
 }
 
+const LoadedData<ParserModel>& Resources::LoadedParser() const {
+  std::call_once(parser_once_, [this] {
+    std::unique_ptr<ParserModel> model;
+    parser_.status = ParserModel::Load(sources_.parser_model, &model, &parser_.error);
+    parser_.data = std::move(model);
+  });
+  return parser_;
+}
+
 const Resources::Settings& Resources::LoadedSettings() const {
   std::call_once(settings_once_, [this] {
     int threads = sources_.threads;
@@ -103,6 +128,13 @@ const Resources::Settings& Resources::LoadedSettings() const {
       }
     }
     if (settings_.status == Status::kOk) {
+      if (sources_.parser) {
+        settings_.parser = *sources_.parser;
+      } else {
+        settings_.status = ParserSetting(&settings_.parser, &settings_.error);
+      }
+    }
+    if (settings_.status == Status::kOk) {
       settings_.workers = std::make_unique<const WorkerPool>(threads);
     }
   });
@@ -110,6 +142,7 @@ const Resources::Settings& Resources::LoadedSettings() const {
 }
 
 NerMethod Resources::ner_method() const { return LoadedSettings().ner; }
+ParserMethod Resources::parser_method() const { return LoadedSettings().parser; }
 
 Status Resources::StatusOf(DataSet set) const {
   switch (set) {
@@ -121,6 +154,8 @@ Status Resources::StatusOf(DataSet set) const {
       return LoadedNetwork().status;
     case DataSet::kEntityModel:
       return LoadedEntities().status;
+    case DataSet::kParserModel:
+      return LoadedParser().status;
   }
   return Status::kInternal;
 }
@@ -136,6 +171,8 @@ const std::string& Resources::ErrorOf(DataSet set) const {
       return LoadedNetwork().error;
     case DataSet::kEntityModel:
       return LoadedEntities().error;
+    case DataSet::kParserModel:
+      return LoadedParser().error;
   }
   return kNone;
 }

@@ -19,16 +19,21 @@
 #include "engine/entities/entity_recognizer.h"
 #include "engine/lexical/segmenter.h"
 #include "engine/network/lexical_network.h"
+#include "engine/parser/parser_model.h"
 #include "engine/passes/sentence_memo.h"
 
 namespace quorl {
 
 // The data sets a pass may need.
-enum class DataSet { kLexicon, kSenses, kNetwork, kEntityModel };
+enum class DataSet { kLexicon, kSenses, kNetwork, kEntityModel, kParserModel };
 
 // How NER finds entities: the trained layer over the lexical network (the
 // default), or the rules over the words' tags.
 enum class NerMethod { kTrained, kRules };
+
+// How GParser parses: the parser trained on treebanks (the default), or the
+// rules over the words' tags.
+enum class ParserMethod { kLearned, kRules };
 
 // One data set as loaded: the data, or null with the load's status and message.
 template <typename Data>
@@ -46,6 +51,7 @@ class Resources {
     std::string senses_file;   // CC-CEDICT
     std::string network_dir;   // the lexical-analysis network (lac_small)
     std::string entity_model;  // the trained entity layer
+    std::string parser_model;  // the trained parser
     // Keep a compiled copy of the lexicon (see Lexicon::LoadOptions); tests
     // reading fixture data from the source tree turn it off.
     bool lexicon_cache = true;
@@ -54,6 +60,8 @@ class Resources {
     int threads = 0;
     // Unset: QUORL_NER ("rules"; unset or empty for the trained layer).
     std::optional<NerMethod> ner;
+    // Unset: QUORL_PARSER ("rules"; unset or empty for the trained parser).
+    std::optional<ParserMethod> parser;
   };
   // Every data set from its usual place in one data folder.
   static Sources InFolder(const std::string& data_dir);
@@ -70,6 +78,7 @@ class Resources {
   const SenseDictionary* senses() const { return LoadedSenses().data.get(); }
   const LexicalNetwork* network() const { return LoadedNetwork().data.get(); }
   const EntityRecognizer* entities() const { return LoadedEntities().data.get(); }
+  const ParserModel* parser_model() const { return LoadedParser().data.get(); }
 
   // The load's status (loading it now if need be), and its one-line message
   // ("" when loaded).
@@ -82,23 +91,27 @@ class Resources {
   Status SettingsStatus() const { return LoadedSettings().status; }
   const std::string& SettingsError() const { return LoadedSettings().error; }
   NerMethod ner_method() const;
+  ParserMethod parser_method() const;
   // The threads the passes share out their work on, started on first use.
   const WorkerPool* workers() const { return LoadedSettings().workers.get(); }
 
   // What the learned passes found for sentences seen before.
   const SentenceMemo& entity_memo() const { return entity_memo_; }
+  const SentenceMemo& parse_memo() const { return parse_memo_; }
 
  private:
   struct Settings {
     Status status = Status::kOk;
     std::string error;
     NerMethod ner = NerMethod::kTrained;
+    ParserMethod parser = ParserMethod::kLearned;
     std::unique_ptr<const WorkerPool> workers;
   };
   const LoadedData<Lexicon>& LoadedLexicon() const;
   const LoadedData<SenseDictionary>& LoadedSenses() const;
   const LoadedData<LexicalNetwork>& LoadedNetwork() const;
   const LoadedData<EntityRecognizer>& LoadedEntities() const;
+  const LoadedData<ParserModel>& LoadedParser() const;
   const Settings& LoadedSettings() const;
 
   Sources sources_;
@@ -110,9 +123,12 @@ class Resources {
   mutable LoadedData<LexicalNetwork> network_;
   mutable std::once_flag entities_once_;
   mutable LoadedData<EntityRecognizer> entities_;
+  mutable std::once_flag parser_once_;
+  mutable LoadedData<ParserModel> parser_;
   mutable std::once_flag settings_once_;
   mutable Settings settings_;
   SentenceMemo entity_memo_{size_t{64} << 20};
+  SentenceMemo parse_memo_{size_t{64} << 20};
 };
 
 }  // namespace quorl

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (real == nullptr || real[0] == '\0' || real[0] == '0') {
     setenv("QUORL_DATA_DIR", QUORL_FUZZ_DATA_DIR, 1);
     setenv("QUORL_NER", "rules", 1);
+    setenv("QUORL_PARSER", "rules", 1);
   }
   return 0;
 }

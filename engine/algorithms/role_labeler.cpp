@@ -12,6 +12,8 @@
 //   obl:agent                    A0
 //   obl:patient                  A1
 //   nmod:tmod, obl:tmod          AM-TMP
+//   advcl headed by a coverb     AM-LOC (在 北京 as a clause of its own: 在 于 从
+//   of place                     自 到 往 向 朝 沿 沿着)
 //   obl (any other subtype)      A0 when marked by 被, A1 when marked by 把/将,
 //                                AM-TMP for a date or time word (see
 //                                MarkTimeWords), AM-LOC with a locative marker
@@ -25,7 +27,10 @@
 //                                ending in 地, marked by 地 or following 得,
 //                                AM-ADV otherwise
 //   any other label              no role (punct, aux, mark, case, cc, conj,
-//                                advcl, parataxis, nmod, amod, det, ...)
+//                                other advcl, parataxis, nmod, amod, det, ...)
+//
+// A span is the argument's subtree, without the predicate and without the
+// punctuation at its edges.
 //
 // The parse may come from a saved document, so it is not trusted: a head out
 // of range or pointing at its own word counts as no head, one link of every
@@ -168,6 +173,11 @@ class RoleLabeler::Impl {
           first = predicate + 1;
         }
       }
+      // The commas and stops at a span's edges belong to the clause, not
+      // to the argument.
+      while (first <= last && IsPunctuation(first)) ++first;
+      while (first <= last && IsPunctuation(last)) --last;
+      if (first > last) continue;
       out->push_back({*type, first, last});
     }
     std::stable_sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(),
@@ -241,6 +251,8 @@ class RoleLabeler::Impl {
     if (label == L::kOblAgent) return RoleType::kA0;
     if (label == L::kOblPatient) return RoleType::kA1;
     if (label == L::kNmodTmod || label == L::kOblTmod) return RoleType::kAmTmp;
+    // A coverb of place heading its own clause (在 北京 as advcl): where.
+    if (universal == L::kAdvcl && IsPlacePreposition(word.text)) return RoleType::kAmLoc;
     if (universal == L::kObl || universal == L::kDep) {
       const int marker = CaseMarker(c);
       if (marker >= 0 && IsBeiPreposition(words_[marker])) return RoleType::kA0;
@@ -262,6 +274,8 @@ class RoleLabeler::Impl {
     }
     return std::nullopt;
   }
+
+  bool IsPunctuation(int word) const { return ClassOf(words_[word]) == WordClass::kPunctuation; }
 
   bool IsCase(int word) const {
     const std::optional<DependencyLabel> label = Label(word);

@@ -42,6 +42,13 @@ std::vector<DataSet> DataOf(Pass pass, const Resources& resources) {
           return {};
       }
       return {};
+    case Pass::kParser:
+      if (resources.parser_method() == ParserMethod::kRules) return {};
+      // The model says whether it reads the lexical network's labels.
+      if (resources.parser_model() != nullptr && resources.parser_model()->uses_network()) {
+        return {DataSet::kParserModel, DataSet::kNetwork};
+      }
+      return {DataSet::kParserModel};
     default:
       return {};
   }

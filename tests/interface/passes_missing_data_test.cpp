@@ -25,7 +25,9 @@ class MissingData : public ScratchTest {
  protected:
   static void SetUpTestSuite() {
     quorl::Resources::Sources sources = quorl::Resources::InFolder(QUORL_NO_DATA_DIR);
-    sources.ner = quorl::NerMethod::kRules;  // the learned methods have their own tests
+    // The learned methods have their own tests.
+    sources.ner = quorl::NerMethod::kRules;
+    sources.parser = quorl::ParserMethod::kRules;
     resources_ = new quorl::Resources(sources);
   }
   static void TearDownTestSuite() {

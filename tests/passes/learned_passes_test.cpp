@@ -25,6 +25,7 @@ constexpr char kText[] =
 bool HaveInstalledModels() {
   return testing::FileExists(DataDir() + "/dict.txt") &&
          testing::FileExists(DataDir() + "/entities_gsd.qent") &&
+         testing::FileExists(DataDir() + "/zh_parser.qpm") &&
          testing::FileExists(DataDir() + "/lac_small/word.dic");
 }
 
@@ -119,6 +120,77 @@ TEST_F(LearnedPasses, RememberedSentencesGetWhatTheyWouldBeGiven) {
     EXPECT_EQ(dump, first);
   }
   EXPECT_EQ(Entities(testing::InstalledSources()), Entities(testing::InstalledSources()));
+}
+
+// The parse of the text, one line: word->head:label.
+std::string Parse(const Resources::Sources& sources, Status* status = nullptr) {
+  const Resources resources(sources);
+  Document document;
+  EXPECT_EQ(BuildFromText(kText, Encoding::kUtf8, &document), Status::kOk);
+  const Status ran = RunPass(Pass::kParser, document, resources);
+  if (status != nullptr) *status = ran;
+  std::string out;
+  for (int w = 0; w < document.word_count(); ++w) {
+    const std::optional<WordParse> parse = document.Parse(w);
+    out += std::string(document.WordText(w)) + "->" +
+           (parse ? std::to_string(parse->head) + ":" + parse->label : "-") + " ";
+  }
+  return out;
+}
+
+// The trained parser is the default, with UD labels and their subtypes;
+// QUORL_PARSER=rules gives the rule parser's tree.
+TEST_F(LearnedPasses, ParserMethodIsChosenBySetting) {
+  unsetenv("QUORL_PARSER");
+  const std::string learned = Parse(testing::InstalledSources());
+  EXPECT_NE(learned.find("发布->-1:root"), std::string::npos) << learned;
+  EXPECT_NE(learned.find("洛伊->3:flat:name"), std::string::npos) << learned;  // 3: 安德鲁 in its sentence
+  setenv("QUORL_PARSER", "rules", 1);
+  const std::string rules = Parse(testing::InstalledSources());
+  unsetenv("QUORL_PARSER");
+  Resources::Sources pinned = testing::InstalledSources();
+  pinned.parser = ParserMethod::kRules;
+  EXPECT_EQ(rules, Parse(pinned));
+  EXPECT_NE(rules, learned);
+  setenv("QUORL_PARSER", "mst", 1);
+  Status status;
+  Parse(testing::InstalledSources(), &status);
+  EXPECT_EQ(status, Status::kBadSetting);
+  unsetenv("QUORL_PARSER");
+}
+
+// Without its model the parser fails and names the file: no fall-back.
+TEST_F(LearnedPasses, AMissingOrDamagedParserModelFailsGParser) {
+  testing::WriteFile("damaged.qpm", "QRLPARSEgarbage");
+  for (const char* model : {"no-such-model.qpm", "damaged.qpm"}) {
+    SCOPED_TRACE(model);
+    Resources::Sources sources = testing::InstalledSources();
+    sources.parser_model = model;
+    const Resources resources(sources);
+    Document document;
+    ASSERT_EQ(BuildFromText(kText, Encoding::kUtf8, &document), Status::kOk);
+    ASSERT_EQ(RunPass(Pass::kOsken, document, resources), Status::kOk);
+    const std::string before = testing::Dump(document);
+    const Status status = RunPass(Pass::kSrl, document, resources);
+    EXPECT_TRUE(status == Status::kPassUnavailable || status == Status::kIoError) << ToInt(status);
+    EXPECT_EQ(testing::Dump(document), before);
+    EXPECT_NE(MissingDataOf(Pass::kSrl, document, resources).find(model), std::string::npos);
+  }
+}
+
+// A parse remembered is the parse computed.
+TEST_F(LearnedPasses, RememberedParsesAreTheParses) {
+  const Resources resources(testing::InstalledSources());
+  std::string first;
+  for (int round = 0; round < 2; ++round) {
+    Document document;
+    ASSERT_EQ(BuildFromText(std::string(kText) + "\n" + kText, Encoding::kUtf8, &document),
+              Status::kOk);
+    ASSERT_EQ(RunPass(Pass::kParser, document, resources), Status::kOk);
+    const std::string dump = testing::Dump(document);
+    if (round == 0) first = dump;
+    EXPECT_EQ(dump, first);
+  }
 }
 
 TEST(SentenceMemo, KeepsWhatFitsAndForgetsTheOldest) {

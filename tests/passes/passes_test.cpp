@@ -29,6 +29,7 @@ const Resources& NoData() {
   static const Resources resources([] {
     Resources::Sources sources = Resources::InFolder(QUORL_FIXTURE_DIR "/interface/no_data");
     sources.ner = NerMethod::kRules;
+    sources.parser = ParserMethod::kRules;
     return sources;
   }());
   return resources;

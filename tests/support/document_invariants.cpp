@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/quorl_dll.h"
+#include "engine/algorithms/labels.h"
 #include "tests/support/current_document.h"
 
 namespace quorl::e2e {
@@ -356,9 +357,6 @@ std::string EntityProblems() {
 }
 
 std::string TreeProblems() {
-  static const std::set<std::string> kLabels = {
-      "root", "nsubj", "obj",   "amod", "advmod", "nummod",   "clf", "case",
-      "mark", "aux",   "punct", "conj", "cc",     "compound", "dep"};
   Problems problems;
   for (int s = 0; s < CountSentenceInDocument(); ++s) {
     const int n = CountWordInSentence(s);
@@ -372,7 +370,7 @@ std::string TreeProblems() {
         heads_valid = false;
         continue;
       }
-      if (parse.second == nullptr || kLabels.count(parse.second) == 0) {
+      if (parse.second == nullptr || !quorl::DependencyLabelNamed(parse.second)) {
         problems.Add("sentence ", s, " word ", w, ": label ", Show(parse.second));
       }
       if (parse.first < -1 || parse.first >= n || parse.first == w) {

@@ -15,6 +15,7 @@ Resources::Sources FixtureSources() {
   sources.lexicon_cache = false;
   // The fixture data holds no learned model: the rule methods.
   sources.ner = NerMethod::kRules;
+  sources.parser = ParserMethod::kRules;
   return sources;
 }
 
