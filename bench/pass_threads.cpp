@@ -1,6 +1,7 @@
 // Each pass's throughput on one thread and on many, on one text file: the
 // document is built once per pass with everything the pass builds on, and
-// only the pass itself is timed (best of a few runs).
+// only the pass itself is timed (best of a few runs, each with data loaded
+// afresh, so that the learned passes remember nothing of the text).
 //   pass_threads FILE [THREADS...]   (default: 1 and every processor)
 #include <chrono>
 #include <cstdio>
@@ -67,9 +68,11 @@ int main(int argc, char** argv) {
     for (int threads : counts) {
       Resources::Sources sources = Resources::InFolder(quorl::DataDir());
       sources.threads = threads;
-      const Resources resources(sources);
       double best = 1e30;
       for (int round = 0; round < 3; ++round) {
+        // Fresh each round, so that what the learned passes remember of
+        // the text from the round before does not count.
+        const Resources resources(sources);
         Document document;
         quorl::BuildFromText(text, std::nullopt, &document);
         for (Pass before : Before(pass)) quorl::RunPass(before, document, resources);
