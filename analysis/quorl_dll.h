@@ -5,7 +5,14 @@
 // by the library and valid until the document is next replaced or cleared; a
 // null text means "no value". Every int result is a count, or a status where
 // 0 is success. Indices are 0-based: a word is (w) document-wide, (s, w) or
-// (p, s, w); a sentence is (s) or (p, s).
+// (p, s, w); a sentence is (s) or (p, s). The statuses are named in
+// quorl/status.h.
+//
+// Every function may be called from any thread: each call holds one lock
+// for its whole length, so that calls from several threads take turns on
+// the one current document. A text handed back stays valid until the next
+// call that changes the document (a Create, ClearDOM or a pass), whichever
+// thread makes it.
 #ifndef QUORL_ANALYSIS_QUORL_DLL_H_
 #define QUORL_ANALYSIS_QUORL_DLL_H_
 
