@@ -9,6 +9,7 @@
 #include "engine/core/text_import.h"
 #include "engine/core/xml_store.h"
 #include "engine/passes/pass_plan.h"
+#include "engine/passes/range_run.h"
 #include "tests/support/generated_text.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_documents.h"
@@ -16,10 +17,11 @@
 namespace quorl {
 namespace {
 
-// About 1.5 MB of mixed text, some 25 ranges.
+// About 600 KB of mixed text, some ten ranges: rounds of several ranges
+// for two threads.
 const e2e::GeneratedText& LongText() {
   static const e2e::GeneratedText text = e2e::GenerateMixedText(
-      testing::ReadFile(QUORL_FIXTURE_DIR "/lexical/prose.txt"), 20261229, 12000);
+      testing::ReadFile(QUORL_FIXTURE_DIR "/lexical/prose.txt"), 20261229, 5000);
   return text;
 }
 
@@ -52,12 +54,16 @@ TEST(ThreadsPasses, FixtureDataGivesTheSameForAnyThreadCount) {
   ExpectSameForEveryThreadCount(testing::FixtureSources(), LongText().utf8);
 }
 
+// With the learned passes, on a part of the text (the networks cost far
+// more per character than the rules), still several ranges.
 TEST(ThreadsPasses, InstalledDataGivesTheSameForAnyThreadCount) {
   if (!testing::FileExists(DataDir() + "/dict.txt") ||
       !testing::FileExists(DataDir() + "/cedict_ts.u8")) {
     GTEST_SKIP() << "no data in " << DataDir();
   }
-  ExpectSameForEveryThreadCount(testing::InstalledSources(), LongText().utf8);
+  const std::string& text = LongText().utf8;
+  const size_t cut = text.find('\n', 2 * kRangeBytes);
+  ExpectSameForEveryThreadCount(testing::InstalledSources(), text.substr(0, cut + 1));
 }
 
 // A thread count from the environment that is none is refused, and named.
