@@ -17,6 +17,7 @@
 #include "tests/cli/conllu_check.h"
 #include "tests/cli/quorl_process.h"
 #include "tests/support/generated_text.h"
+#include "tests/support/library_runs.h"
 #include "tests/support/text_codec.h"
 
 namespace quorl::testing {
@@ -57,10 +58,12 @@ std::string WithoutBlanks(std::string text) {
   return text;
 }
 
-// The sample is GBK; its UTF-8 copy must give the same analysis.
-class QuorlSampleTest : public ::testing::Test {
+// The sample is GBK; its UTF-8 copy must give the same analysis. Each test
+// writes its files in a folder of its own, as the tests run side by side.
+class QuorlSampleTest : public e2e::ScratchTest {
  protected:
   void SetUp() override {
+    e2e::ScratchTest::SetUp();
     utf8_path_ = "sample.utf8.txt";
     WriteFile(utf8_path_, e2e::GbkToUtf8(FileBytes(kSample)));
   }
