@@ -17,7 +17,7 @@
 #include "tests/cli/conllu_check.h"
 #include "tests/cli/quorl_process.h"
 #include "tests/support/generated_text.h"
-#include "tests/support/library_runs.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/text_codec.h"
 
 namespace quorl::testing {
@@ -60,12 +60,12 @@ std::string WithoutBlanks(std::string text) {
 
 // The sample is GBK; its UTF-8 copy must give the same analysis. Each test
 // writes its files in a folder of its own, as the tests run side by side.
-class QuorlSampleTest : public e2e::ScratchTest {
+class QuorlSampleTest : public ScratchTest {
  protected:
   void SetUp() override {
-    e2e::ScratchTest::SetUp();
+    ScratchTest::SetUp();
     utf8_path_ = "sample.utf8.txt";
-    WriteFile(utf8_path_, e2e::GbkToUtf8(FileBytes(kSample)));
+    WriteFile(utf8_path_, GbkToUtf8(FileBytes(kSample)));
   }
   std::string utf8_path_;
 };
@@ -95,7 +95,7 @@ TEST_F(QuorlSampleTest, WordTagIsJiebasFormatInTheInputsEncoding) {
   EXPECT_EQ(utf8.out, FileBytes("jieba.out"));
   const QuorlResult gbk = RunQuorl({{"-f", "wordtag", "--passes", "OSKEN", kSample}});
   ASSERT_EQ(gbk.status, 0) << gbk.err;
-  EXPECT_EQ(e2e::GbkToUtf8(gbk.out), utf8.out);
+  EXPECT_EQ(GbkToUtf8(gbk.out), utf8.out);
 }
 
 TEST_F(QuorlSampleTest, JsonHasOneLinePerSentence) {
@@ -155,12 +155,12 @@ TEST(QuorlPassesTest, PassesDecideTheColumns) {
 // line per input line holding that line's text.
 TEST(QuorlAwkwardInputTest, LongLinesBlanksAndInvalidBytes) {
   const std::string prose = FileBytes(std::string(QUORL_FIXTURE_DIR) + "/lexical/prose.txt");
-  const e2e::GeneratedText mixed = e2e::GenerateMixedText(prose, 20261229, 40);
+  const GeneratedText mixed = GenerateMixedText(prose, 20261229, 40);
   std::string long_line;
   while (long_line.size() < 600 * 1024) long_line += Lines(prose)[long_line.size() % 3];
   const std::string utf8 = "　　第一行。\n\n \t\n" + long_line + "\n" + mixed.utf8 + "末行没有行尾";
-  const std::string gbk = e2e::Utf8ToGbk("　　第一行。\n\n \t\n") + e2e::Utf8ToGbk(long_line) + "\n" +
-                          mixed.gbk + e2e::Utf8ToGbk("末行没有行尾");
+  const std::string gbk = Utf8ToGbk("　　第一行。\n\n \t\n") + Utf8ToGbk(long_line) + "\n" +
+                          mixed.gbk + Utf8ToGbk("末行没有行尾");
   struct Row {
     const char* name;
     std::string input;

@@ -22,6 +22,8 @@
 #include "engine/core/xml_load.h"
 #include "engine/core/xml_reader.h"
 #include "engine/core/xml_windows.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_documents.h"
 
 namespace quorl {

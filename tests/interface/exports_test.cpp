@@ -10,6 +10,8 @@
 #include "analysis/quorl_dll.h"
 #include "engine/core/status.h"
 #include "engine/core/xml_store.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_documents.h"
 
 namespace {
