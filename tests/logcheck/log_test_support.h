@@ -5,22 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/logcheck/findings.h"
 #include "tools/logcheck/log_check.h"
+#include "tests/support/files.h"
 #include "tools/logcheck/method_compare.h"
 
 namespace log_test {
 
+inline std::string FixturePath(const std::string& name) {
+  return std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name;
+}
+
 inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name, std::ios::binary);
-  EXPECT_TRUE(in.is_open()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return quorl::testing::ReadFile(FixturePath(name));
 }
 
 inline std::string Header(std::string_view test) {

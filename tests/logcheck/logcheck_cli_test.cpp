@@ -3,21 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/logcheck/log_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tools/logcheck/logcheck_cli.h"
 
 namespace {
 
 constexpr char kDa[] = "\xB4\xF3";  // 大
-
-std::string FixturePath(const char* name) {
-  return std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name;
-}
 
 // The log with everything the semantic-role test wrote taken out, as when
 // the text has no predicate.
@@ -29,10 +26,11 @@ std::string WithoutRoles(const std::string& log) {
                          "\n\nSRL info, second method\n" + "\n\nSRL info, third method\n");
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using log_test::FixturePath;
+using quorl::testing::WriteFile;
+
+// Each test in a folder of its own, for the logs it writes.
+class LogcheckCliTest : public quorl::testing::ScratchTest {};
 
 struct CliCase {
   const char* name;
@@ -44,7 +42,7 @@ struct CliCase {
 
 // Each row runs the tool in this test's scratch folder, which holds an
 // agreeing test_log.txt, a planted one and a folder.
-TEST(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
+TEST_F(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
   const std::string agreeing = log_test::ReadFixture("agreeing.log");
   WriteFile("test_log.txt", agreeing);
   WriteFile("planted_log.txt", log_test::Plant(agreeing, "OSKEN", "third method", "/a ", "/d "));
@@ -90,7 +88,7 @@ TEST(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
 
 // The report of one difference: its line first, with the test, the method,
 // the sentence, the item and both items, then the table and the verdict.
-TEST(LogcheckCliTest, ReportsADifferenceOnItsOwnLineThenTheTable) {
+TEST_F(LogcheckCliTest, ReportsADifferenceOnItsOwnLineThenTheTable) {
   WriteFile("planted_log.txt", log_test::Plant(log_test::ReadFixture("agreeing.log"), "OSKEN",
                                                "third method", "/a ", "/d "));
   std::ostringstream out;
