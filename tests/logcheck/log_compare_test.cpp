@@ -178,21 +178,13 @@ TEST_F(LogCompareTest, ATestThatCannotBeCutIsComparedByLines) {
             "log \"O O B-LOC \" (" + why + ")");
 }
 
-struct CliRow {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  const char* out;  // a part of standard output; "" for none at all
-  const char* err;  // a part of standard error; "" for none at all
-};
-
 // The command line: the exit status says same, different or unreadable.
 TEST_F(LogCompareTest, CommandLineAndExitStatus) {
   std::string crlf;
   for (char c : ReadFixture("agreeing.log")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   quorl::testing::WriteFile("crlf_log.txt", crlf);
   const std::string agreeing = FixturePath("agreeing.log");
-  const std::vector<CliRow> rows = {
+  const std::vector<log_test::CliRow> rows = {
       {"the same log", {"--compare", agreeing, agreeing}, 0, "verdict: the logs are the same\n", ""},
       {"\\r\\n line ends read as \\n", {"--compare", agreeing, "crlf_log.txt"}, 0,
        "verdict: the logs are the same\n", ""},
@@ -208,22 +200,7 @@ TEST_F(LogCompareTest, CommandLineAndExitStatus) {
       {"three paths", {"--compare", agreeing, agreeing, agreeing}, 2, "", "usage: quorl_logcheck"},
       {"help names it", {"--help"}, 0, "quorl_logcheck --compare FIRST_LOG SECOND_LOG", ""},
   };
-  for (const CliRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
-    if (*row.out == '\0') {
-      EXPECT_EQ(out.str(), "");
-    } else {
-      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
-    }
-    if (*row.err == '\0') {
-      EXPECT_EQ(err.str(), "");
-    } else {
-      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
-    }
-  }
+  log_test::ExpectCliRows(rows);
 }
 
 }  // namespace

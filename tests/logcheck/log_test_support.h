@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/logcheck/findings.h"
 #include "tools/logcheck/log_check.h"
-#include "tests/support/files.h"
+#include "tools/logcheck/logcheck_cli.h"
 #include "tools/logcheck/method_compare.h"
 
 namespace log_test {
@@ -74,6 +76,35 @@ inline Outcome Check(std::string_view log) {
     outcome.keys.push_back(Key(finding));
   });
   return outcome;
+}
+
+// A run of quorl_logcheck's command line and what it must give.
+struct CliRow {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // a part of standard output; "" for none at all
+  const char* err;  // a part of standard error; "" for none at all
+};
+
+// Runs each row's command line in the current folder.
+inline void ExpectCliRows(const std::vector<CliRow>& rows) {
+  for (const CliRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
+    if (*row.out == '\0') {
+      EXPECT_EQ(out.str(), "");
+    } else {
+      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
+    }
+    if (*row.err == '\0') {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
+    }
+  }
 }
 
 }  // namespace log_test

@@ -32,14 +32,6 @@ using quorl::testing::WriteFile;
 // Each test in a folder of its own, for the logs it writes.
 class LogcheckCliTest : public quorl::testing::ScratchTest {};
 
-struct CliCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  const char* out;  // a part of standard output; "" for none at all
-  const char* err;  // a part of standard error; "" for none at all
-};
-
 // Each row runs the tool in this test's scratch folder, which holds an
 // agreeing test_log.txt, a planted one and a folder.
 TEST_F(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
@@ -49,7 +41,7 @@ TEST_F(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
   WriteFile("empty_log.txt", "");
   WriteFile("no_roles_log.txt", WithoutRoles(agreeing));
   std::filesystem::create_directories("a_folder");
-  const std::vector<CliCase> cases = {
+  const std::vector<log_test::CliRow> cases = {
       {"default path", {}, 0, "verdict: all methods agree\n", ""},
       {"explicit path", {"test_log.txt"}, 0, "verdict: all methods agree\n", ""},
       {"a difference", {"planted_log.txt"}, 1, "verdict: 1 disagreement\n", ""},
@@ -68,22 +60,7 @@ TEST_F(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
       {"two paths", {"test_log.txt", "planted_log.txt"}, 2, "", "usage: quorl_logcheck"},
       {"help", {"--help"}, 0, "usage: quorl_logcheck", ""},
   };
-  for (const CliCase& row : cases) {
-    SCOPED_TRACE(row.name);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
-    if (*row.out == '\0') {
-      EXPECT_EQ(out.str(), "");
-    } else {
-      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
-    }
-    if (*row.err == '\0') {
-      EXPECT_EQ(err.str(), "");
-    } else {
-      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
-    }
-  }
+  log_test::ExpectCliRows(cases);
 }
 
 // The report of one difference: its line first, with the test, the method,
