@@ -17,10 +17,12 @@
 
 #include "analysis/quorl_dll.h"
 #include "engine/core/encoding.h"
-#include "fuzz/analysis_invariants.h"
-#include "fuzz/document_walk.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/scratch_dir.h"
+#include "tests/support/document_invariants.h"
+#include "tests/support/files.h"
+#include "tests/support/interface_walk.h"
+
+namespace support = quorl::testing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* real = std::getenv("QUORL_FUZZ_REAL_DATA");
@@ -33,8 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string first = quorl_fuzz::ScratchPath("first.xml");
-  static const std::string second = quorl_fuzz::ScratchPath("second.xml");
+  static const support::ScratchFolder folder(support::TempDir(), "quorl_fuzz");
+  static const std::string first = folder.Path("first.xml");
+  static const std::string second = folder.Path("second.xml");
   if (size == 0) return 0;
 
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -65,17 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(KAVRO::GParser() == 0, "GParser failed");
   FUZZ_CHECK(KAVRO::SRL() == 0, "SRL failed");
 
-  quorl_fuzz::CheckWordsCoverSentences(encoding);
-  quorl_fuzz::CheckEntities();
-  quorl_fuzz::CheckParses();
-  quorl_fuzz::CheckRoles();
-  const std::string analysed = quorl_fuzz::WalkDocument();
+  const support::InterfaceWalk analysed = support::WalkInterface();
+  FuzzExpectNoProblems(analysed.problems, "the interface walk");
+  FuzzExpectNoProblems(support::ParagraphProblems(), "sentences and their paragraph");
+  FuzzExpectNoProblems(support::CoverageProblems(encoding), "words and their sentence");
+  FuzzExpectNoProblems(support::EntityProblems(), "entity tags");
+  FuzzExpectNoProblems(support::TreeProblems(), "parses");
+  FuzzExpectNoProblems(support::RoleProblems(), "semantic roles");
 
   FUZZ_CHECK(KAVRO::SaveDOM(first.c_str()) == 0, "an analysed document did not save");
   FUZZ_CHECK(KAVRO::CreateDOMFromXml(first.c_str()) == 0, "a saved document did not load");
-  FUZZ_CHECK(quorl_fuzz::WalkDocument() == analysed, "the document changed on a round trip");
+  FUZZ_CHECK(support::DumpDocument() == analysed.dump, "the document changed on a round trip");
   FUZZ_CHECK(KAVRO::SaveDOM(second.c_str()) == 0, "a reloaded document did not save");
-  FUZZ_CHECK(quorl_fuzz::ReadFile(first) == quorl_fuzz::ReadFile(second),
+  FUZZ_CHECK(support::ReadFile(first) == support::ReadFile(second),
              "saving twice gave different bytes");
   return 0;
 }

@@ -245,29 +245,6 @@ void Document::ClearWords() {
   last_sentence_with_words_ = -1;
 }
 
-Status Document::SetPos(int w, std::optional<std::string_view> tag) {
-  if (!ValidWord(w)) return Status::kOutOfRange;
-  return SetPosId(w, pool_.Intern(tag));
-}
-
-Status Document::SetNe(int w, std::optional<std::string_view> tag) {
-  if (!ValidWord(w)) return Status::kOutOfRange;
-  return SetNeId(w, pool_.Intern(tag));
-}
-
-Status Document::SetSense(int w, std::optional<std::string_view> tag,
-                          std::optional<std::string_view> explanation) {
-  if (!ValidWord(w)) return Status::kOutOfRange;
-  const uint32_t tag_id = pool_.Intern(tag);
-  return SetSenseIds(w, tag_id, pool_.Intern(explanation));
-}
-
-Status Document::SetParse(int w, int head, std::optional<std::string_view> label) {
-  if (!ValidWord(w)) return Status::kOutOfRange;
-  if (head < -1 || head >= WordCountInSentence(WordSentence(w))) return Status::kOutOfRange;
-  return SetParseId(w, head, pool_.Intern(label));
-}
-
 Status Document::SetArguments(int w, const std::vector<ArgumentValue>& arguments) {
   if (!ValidWord(w)) return Status::kOutOfRange;
   if (arguments.size() > kMaxArguments) return Status::kTooLarge;

@@ -179,19 +179,15 @@ class Document {
   Status ReserveArgumentRun(size_t count, uint32_t* first);
   void FillArguments(int w, uint32_t first, const ArgumentRecord* arguments, uint16_t count);
 
-  // Per-word results; setting one replaces what the word held. kOutOfRange
-  // for a bad word, a head outside the sentence or a bad span.
-  Status SetPos(int w, std::optional<std::string_view> tag);
-  Status SetNe(int w, std::optional<std::string_view> tag);
-  Status SetSense(int w, std::optional<std::string_view> tag,
-                  std::optional<std::string_view> explanation);
-  Status SetParse(int w, int head, std::optional<std::string_view> label);
+  // A word's arguments, replacing what it held; kOutOfRange for a bad word or
+  // a span outside its sentence, kTooLarge past 65535 arguments.
   Status SetArguments(int w, const std::vector<ArgumentValue>& arguments);
   // Drops one result from every word, so that a pass run again starts clean.
   void ClearResult(WordResult result);
 
-  // The same setters by pool id, for a caller that interned the texts once
-  // (kOutOfRange for an id the pool never gave).
+  // Per-word results by pool id, for a caller that interned the texts once;
+  // setting one replaces what the word held. kOutOfRange for a bad word, a
+  // head outside the sentence or an id the pool never gave.
   uint32_t Intern(std::optional<std::string_view> text) { return pool_.Intern(text); }
   Status SetPosId(int w, uint32_t id);
   Status SetNeId(int w, uint32_t id);

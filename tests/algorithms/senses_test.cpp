@@ -4,42 +4,30 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/algorithms/sense_dictionary.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 
 namespace quorl {
 namespace {
 
 const std::string kFixture = std::string(QUORL_FIXTURE_DIR) + "/algorithms/cedict_small.u8";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
-// A scratch file of the test's own, wherever the test is run from.
-std::string ScratchPath(const std::string& name) {
-  return ::testing::TempDir() + "senses_test_" + name;
-}
+// Each test of loading in a folder of its own, for the files it writes.
+class SenseDictionaryLoad : public testing::ScratchTest {};
 
-std::string WriteScratch(const std::string& name, const std::string& text) {
-  std::string path = ScratchPath(name);
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
+// A named pipe in the test's folder.
 std::string MakeFifo(const std::string& name) {
-  std::string path = ScratchPath(name);
-  std::remove(path.c_str());
-  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
-  return path;
+  EXPECT_EQ(mkfifo(name.c_str(), 0600), 0) << name;
+  return name;
 }
 
 std::unique_ptr<SenseDictionary> LoadFixture() {
@@ -68,7 +56,7 @@ const char* const kFixtureWords[] = {
     "們",   "对",   "對",   "表",   "錶",   "好"};
 
 // Loading counts the entries and the broken lines, which never stop it.
-TEST(SenseDictionaryLoad, CountsEntriesAndMalformedLines) {
+TEST_F(SenseDictionaryLoad, CountsEntriesAndMalformedLines) {
   auto dictionary = LoadFixture();
   ASSERT_NE(dictionary, nullptr);
   EXPECT_EQ(dictionary->entry_count(), 32u);
@@ -222,7 +210,7 @@ TEST(SenseDictionarySenses, InFileOrder) {
 }
 
 // Line endings, a byte-order mark and a missing last newline change nothing.
-TEST(SenseDictionaryLoad, LineEndingsAndByteOrderMark) {
+TEST_F(SenseDictionaryLoad, LineEndingsAndByteOrderMark) {
   const std::string lf = ReadFile(kFixture);
   ASSERT_FALSE(lf.empty());
   std::string crlf;
@@ -252,14 +240,15 @@ TEST(SenseDictionaryLoad, LineEndingsAndByteOrderMark) {
   }
   // The file path goes through the same reading.
   std::unique_ptr<SenseDictionary> from_file;
-  ASSERT_EQ(SenseDictionary::Load(WriteScratch("crlf.u8", crlf), &from_file, nullptr), Status::kOk);
+  WriteFile("crlf.u8", crlf);
+  ASSERT_EQ(SenseDictionary::Load("crlf.u8", &from_file, nullptr), Status::kOk);
   EXPECT_EQ(DumpSenses(*from_file, "了"), DumpSenses(*reference, "了"));
 }
 
 // Every prefix of a good file loads what it holds, or fails cleanly when that
 // is no entry at all: the whole lines' entries, and the cut line's when it
 // still reads as one.
-TEST(SenseDictionaryLoad, EveryTruncation) {
+TEST_F(SenseDictionaryLoad, EveryTruncation) {
   const std::string text = ReadFile(kFixture);
   ASSERT_FALSE(text.empty());
   std::vector<size_t> entries;  // by prefix size
@@ -284,21 +273,24 @@ TEST(SenseDictionaryLoad, EveryTruncation) {
 }
 
 // Files that give no dictionary: null and a one-line reason naming the file.
-TEST(SenseDictionaryLoad, Failures) {
+TEST_F(SenseDictionaryLoad, Failures) {
   struct Row {
     const char* name;
     std::string path;
     const char* reason;
   };
+  WriteFile("empty.u8", "");
+  WriteFile("comments.u8", "# CC-CEDICT\n#! version=1\n\n");
+  WriteFile("broken.u8", "錯 错 cuo4 /wrong/\r\n錯 错 [cuo4]\n");
   const Row rows[] = {
-      {"missing file", ScratchPath("missing.u8"), "cannot read"},
-      {"directory", ::testing::TempDir(), "cannot read"},
+      {"missing file", "missing.u8", "cannot read"},
+      {"directory", std::filesystem::current_path().string(), "cannot read"},
       // Former fault: a FIFO in its place blocked the load for ever.
       {"a FIFO", MakeFifo("cedict_fifo.u8"), "not a regular file"},
-      {"empty file", WriteScratch("empty.u8", ""), "no dictionary entry (0 malformed lines)"},
-      {"only comments and blanks", WriteScratch("comments.u8", "# CC-CEDICT\n#! version=1\n\n"),
+      {"empty file", "empty.u8", "no dictionary entry (0 malformed lines)"},
+      {"only comments and blanks", "comments.u8",
        "no dictionary entry (0 malformed lines)"},
-      {"only broken lines", WriteScratch("broken.u8", "錯 错 cuo4 /wrong/\r\n錯 错 [cuo4]\n"),
+      {"only broken lines", "broken.u8",
        "no dictionary entry (2 malformed lines)"},
   };
   for (const Row& row : rows) {
@@ -320,7 +312,7 @@ TEST(SenseDictionaryRealFile, WellKnownWords) {
   const char* dir = std::getenv("QUORL_DATA_DIR");
   const std::string path =
       std::string(dir && *dir ? dir : "/usr/local/share/quorl") + "/cedict_ts.u8";
-  if (!std::ifstream(path)) GTEST_SKIP() << "no " << path;
+  if (!testing::FileExists(path)) GTEST_SKIP() << "no " << path;
   std::string error;
   std::unique_ptr<SenseDictionary> dictionary;
   ASSERT_EQ(SenseDictionary::Load(path, &dictionary, &error), Status::kOk) << error;

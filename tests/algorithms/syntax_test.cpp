@@ -18,6 +18,7 @@
 #include "engine/algorithms/entity_tagger.h"
 #include "engine/algorithms/labels.h"
 #include "engine/algorithms/role_labeler.h"
+#include "tests/support/sentence_invariants.h"
 
 namespace quorl {
 namespace {
@@ -104,123 +105,6 @@ std::vector<Dependency> ParseFromDump(std::string_view dump) {
   return parse;
 }
 
-// The checks below return "" when the property holds, else what broke.
-
-std::string CheckEntities(size_t words, const std::vector<const char*>& tags) {
-  if (tags.size() != words) return "one tag per word expected";
-  // The type of the entity still open, if one is (a plain pair: g++ warns,
-  // wrongly, of an optional enum read uninitialised).
-  bool is_open = false;
-  EntityType open = EntityType::kPerson;
-  for (size_t i = 0; i < tags.size(); ++i) {
-    if (tags[i] == nullptr) return "null tag at " + std::to_string(i);
-    auto broke = [i, &tags](const char* what) {
-      return std::string(what) + " at " + std::to_string(i) + ": " + tags[i];
-    };
-    const std::optional<EntityTagValue> tag = EntityTagNamed(tags[i]);
-    if (!tag) return broke("unknown tag");
-    switch (tag->mark) {
-      case EntityMark::kOutside:
-      case EntityMark::kBegin:
-      case EntityMark::kSingle:
-        if (is_open) return broke("entity left open");
-        is_open = tag->mark == EntityMark::kBegin;
-        if (is_open) open = *tag->type;
-        break;
-      case EntityMark::kInside:
-      case EntityMark::kEnd:
-        if (!is_open || open != *tag->type) return broke("continues no entity of its type");
-        is_open = tag->mark == EntityMark::kInside;
-        break;
-    }
-  }
-  return is_open ? "entity left open at the end" : "";
-}
-
-bool IsRuleParserLabel(DependencyLabel label) {
-  return std::find(std::begin(kRuleParserLabels), std::end(kRuleParserLabels), label) !=
-         std::end(kRuleParserLabels);
-}
-
-// A single-rooted tree over the words, with known labels, whose every
-// subtree covers a contiguous run of words (which is what projective means
-// for a tree). Linear and without recursion, for very long sentences too.
-std::string CheckTree(size_t n, const std::vector<Dependency>& parse) {
-  if (parse.size() != n) return "one dependency per word expected";
-  if (n == 0) return "";
-  int root = -1;
-  for (size_t i = 0; i < n; ++i) {
-    int head = parse[i].head;
-    if (!parse[i].label) return "no label at " + std::to_string(i);
-    if (!IsRuleParserLabel(*parse[i].label)) {
-      return "unknown label " + std::string(Spelling(*parse[i].label)) + " at " + std::to_string(i);
-    }
-    if ((head == -1) != (*parse[i].label == DependencyLabel::kRoot)) {
-      return "root label off the root at " + std::to_string(i);
-    }
-    if (head == -1) {
-      if (root >= 0) return "second root at " + std::to_string(i);
-      root = static_cast<int>(i);
-    } else if (head < 0 || static_cast<size_t>(head) >= n || static_cast<size_t>(head) == i) {
-      return "head out of range at " + std::to_string(i);
-    }
-  }
-  if (root < 0) return "no root";
-  // Children grouped by head, then a breadth-first walk from the root.
-  std::vector<size_t> first_child(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) {
-    if (parse[i].head >= 0) ++first_child[parse[i].head + 1];
-  }
-  for (size_t i = 0; i < n; ++i) first_child[i + 1] += first_child[i];
-  std::vector<size_t> children(first_child[n]);
-  std::vector<size_t> fill(first_child.begin(), first_child.end() - 1);
-  for (size_t i = 0; i < n; ++i) {
-    if (parse[i].head >= 0) children[fill[parse[i].head]++] = i;
-  }
-  std::vector<size_t> order = {static_cast<size_t>(root)};
-  order.reserve(n);
-  for (size_t k = 0; k < order.size(); ++k) {
-    for (size_t c = first_child[order[k]]; c < first_child[order[k] + 1]; ++c) {
-      order.push_back(children[c]);
-    }
-  }
-  if (order.size() != n) return "a cycle keeps some words from the root";
-  std::vector<size_t> low(n), high(n), size(n, 1);
-  for (size_t i = 0; i < n; ++i) low[i] = high[i] = i;
-  for (size_t k = n; k-- > 1;) {
-    size_t word = order[k];
-    size_t head = parse[word].head;
-    low[head] = std::min(low[head], low[word]);
-    high[head] = std::max(high[head], high[word]);
-    size[head] += size[word];
-  }
-  for (size_t i = 0; i < n; ++i) {
-    if (high[i] - low[i] + 1 != size[i]) return "not projective under " + std::to_string(i);
-  }
-  return "";
-}
-
-std::string CheckRoles(const Sentence& sentence, const std::vector<std::vector<Argument>>& roles) {
-  if (roles.size() != sentence.size()) return "one list per word expected";
-  const int n = static_cast<int>(sentence.size());
-  for (int p = 0; p < n; ++p) {
-    auto broke = [p](const char* what) {
-      return std::string(what) + " for word " + std::to_string(p);
-    };
-    std::string_view pos = sentence.words()[p].pos;
-    bool verb = !pos.empty() && (pos[0] == 'v' || pos[0] == 'V');
-    if (!verb && !roles[p].empty()) return broke("arguments for a non-verb");
-    int previous_last = -1;
-    for (const Argument& arg : roles[p]) {
-      if (arg.first < 0 || arg.last >= n || arg.first > arg.last) return broke("bad span");
-      if (arg.first <= p && p <= arg.last) return broke("span holds its predicate");
-      if (arg.first <= previous_last) return broke("spans overlap or are out of order");
-      previous_last = arg.last;
-    }
-  }
-  return "";
-}
-
 // Reproducible on every platform: only the engine's raw output is used.
 class Random {
  public:
@@ -282,12 +166,12 @@ void RandomSentence(Random& random, size_t length, Sentence* sentence) {
 // parses that no parser would give; returns "" or what broke.
 std::string CheckAllPasses(const Sentence& sentence, Random& random, bool hostile_parses) {
   const size_t n = sentence.size();
-  std::string broke = CheckEntities(n, TagEntities(sentence.words()));
+  std::string broke = testing::EntityProblems(sentence.words(), TagEntities(sentence.words()));
   if (!broke.empty()) return "entities: " + broke;
   std::vector<Dependency> parse = ParseDependencies(sentence.words());
-  broke = CheckTree(n, parse);
+  broke = testing::TreeProblems(sentence.words(), parse, testing::RuleParserRules());
   if (!broke.empty()) return "parse: " + broke;
-  broke = CheckRoles(sentence, LabelRoles(sentence.words(), parse));
+  broke = testing::RoleProblems(sentence.words(), LabelRoles(sentence.words(), parse));
   if (!broke.empty()) return "roles: " + broke;
   if (!hostile_parses) return "";
 
@@ -310,7 +194,7 @@ std::string CheckAllPasses(const Sentence& sentence, Random& random, bool hostil
   hostile.push_back(hostile[0]);
   hostile.back().resize(n + 5, Dependency{static_cast<int>(n) + 1, DependencyLabel::kObj});  // too long
   for (size_t k = 0; k < hostile.size(); ++k) {
-    broke = CheckRoles(sentence, LabelRoles(sentence.words(), hostile[k]));
+    broke = testing::RoleProblems(sentence.words(), LabelRoles(sentence.words(), hostile[k]));
     if (!broke.empty()) return "roles on hostile parse " + std::to_string(k) + ": " + broke;
   }
   return "";

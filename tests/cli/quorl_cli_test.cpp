@@ -16,8 +16,9 @@
 #include "quorl/version.h"
 #include "tests/cli/conllu_check.h"
 #include "tests/cli/quorl_process.h"
+#include "tests/support/files.h"
 #include "tests/support/generated_text.h"
-#include "tests/support/library_runs.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/text_codec.h"
 
 namespace quorl::testing {
@@ -60,12 +61,12 @@ std::string WithoutBlanks(std::string text) {
 
 // The sample is GBK; its UTF-8 copy must give the same analysis. Each test
 // writes its files in a folder of its own, as the tests run side by side.
-class QuorlSampleTest : public e2e::ScratchTest {
+class QuorlSampleTest : public ScratchTest {
  protected:
   void SetUp() override {
-    e2e::ScratchTest::SetUp();
+    ScratchTest::SetUp();
     utf8_path_ = "sample.utf8.txt";
-    WriteFile(utf8_path_, e2e::GbkToUtf8(FileBytes(kSample)));
+    WriteFile(utf8_path_, GbkToUtf8(ReadFile(kSample)));
   }
   std::string utf8_path_;
 };
@@ -92,10 +93,10 @@ TEST_F(QuorlSampleTest, WordTagIsJiebasFormatInTheInputsEncoding) {
   const QuorlResult utf8 = RunQuorl({{"-f", "wordtag", "--passes", "OSKEN", utf8_path_}});
   ASSERT_EQ(utf8.status, 0) << utf8.err;
   ASSERT_EQ(std::system(("/usr/bin/python3 -m jieba -q -d -p / " + utf8_path_ + " > jieba.out").c_str()), 0);
-  EXPECT_EQ(utf8.out, FileBytes("jieba.out"));
+  EXPECT_EQ(utf8.out, ReadFile("jieba.out"));
   const QuorlResult gbk = RunQuorl({{"-f", "wordtag", "--passes", "OSKEN", kSample}});
   ASSERT_EQ(gbk.status, 0) << gbk.err;
-  EXPECT_EQ(e2e::GbkToUtf8(gbk.out), utf8.out);
+  EXPECT_EQ(GbkToUtf8(gbk.out), utf8.out);
 }
 
 TEST_F(QuorlSampleTest, JsonHasOneLinePerSentence) {
@@ -154,13 +155,13 @@ TEST(QuorlPassesTest, PassesDecideTheColumns) {
 // CRLF and no last line end: CoNLL-U stays valid, and word/tag keeps one
 // line per input line holding that line's text.
 TEST(QuorlAwkwardInputTest, LongLinesBlanksAndInvalidBytes) {
-  const std::string prose = FileBytes(std::string(QUORL_FIXTURE_DIR) + "/lexical/prose.txt");
-  const e2e::GeneratedText mixed = e2e::GenerateMixedText(prose, 20261229, 40);
+  const std::string prose = ReadFile(std::string(QUORL_FIXTURE_DIR) + "/lexical/prose.txt");
+  const GeneratedText mixed = GenerateMixedText(prose, 20261229, 40);
   std::string long_line;
   while (long_line.size() < 600 * 1024) long_line += Lines(prose)[long_line.size() % 3];
   const std::string utf8 = "　　第一行。\n\n \t\n" + long_line + "\n" + mixed.utf8 + "末行没有行尾";
-  const std::string gbk = e2e::Utf8ToGbk("　　第一行。\n\n \t\n") + e2e::Utf8ToGbk(long_line) + "\n" +
-                          mixed.gbk + e2e::Utf8ToGbk("末行没有行尾");
+  const std::string gbk = Utf8ToGbk("　　第一行。\n\n \t\n") + Utf8ToGbk(long_line) + "\n" +
+                          mixed.gbk + Utf8ToGbk("末行没有行尾");
   struct Row {
     const char* name;
     std::string input;
@@ -193,7 +194,7 @@ TEST(QuorlAwkwardInputTest, LongLinesBlanksAndInvalidBytes) {
 TEST_F(QuorlSampleTest, ReadsFifosAndNonBlockingPipes) {
   const QuorlResult file = RunQuorl({{"-f", "json", kSample}});
   ASSERT_EQ(file.status, 0) << file.err;
-  const std::string sample = FileBytes(kSample);
+  const std::string sample = ReadFile(kSample);
 
   std::remove("input.fifo");
   ASSERT_EQ(mkfifo("input.fifo", 0600), 0);
@@ -227,7 +228,7 @@ TEST(QuorlProgressTest, BarOnATerminalForAFileOnly) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    QuorlRun run{row.args, FileBytes(kSample)};
+    QuorlRun run{row.args, ReadFile(kSample)};
     run.stderr_terminal = row.terminal;
     const QuorlResult result = RunQuorl(run);
     EXPECT_EQ(result.status, 0) << result.err;

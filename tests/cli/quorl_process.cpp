@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #ifndef QUORL_TOOL
@@ -50,15 +48,6 @@ std::string Drain(int fd) {
 }
 
 }  // namespace
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 QuorlResult RunQuorl(const QuorlRun& run) {
   // A tool that exits before reading all its input must not end the test with it.

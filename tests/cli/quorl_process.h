@@ -30,10 +30,6 @@ struct QuorlResult {
 // Runs the build's quorl (QUORL_TOOL) in the current folder and waits for it.
 QuorlResult RunQuorl(const QuorlRun& run);
 
-// The bytes of a file, "" when it cannot be read.
-std::string FileBytes(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-
 }  // namespace quorl::testing
 
 #endif  // QUORL_TESTS_CLI_QUORL_PROCESS_H_

@@ -108,7 +108,7 @@ TEST(DocumentTest, SetWordsInAnyOrderKeepsDocumentOrder) {
     for (int s : order) {
       // A first, wrong filling that the second replaces.
       EXPECT_EQ(document.SetWords(s, {{0, 2}}), Status::kOk);
-      EXPECT_EQ(document.SetPos(document.WordIndex(s, 0), "stale"), Status::kOk);
+      EXPECT_EQ(testing::SetPos(document, document.WordIndex(s, 0), "stale"), Status::kOk);
     }
     for (int s : order) EXPECT_EQ(document.SetWords(s, {{0, 1}, {1, 1}}), Status::kOk);
     return Dump(document);
@@ -230,10 +230,10 @@ TEST(DocumentTest, SettersRejectWhatDoesNotFit) {
       {"range start past the sentence", document.SetWords(0, {{4, 0}})},
       {"words of a missing sentence", document.SetWords(2, {{0, 1}})},
       {"words of a negative sentence", document.SetWordTexts(-1, {"x"})},
-      {"pos of a missing word", document.SetPos(3, "n")},
-      {"head past the sentence", document.SetParse(0, 2, "x")},
-      {"head in another sentence", document.SetParse(2, 1, "x")},
-      {"head below -1", document.SetParse(0, -2, "x")},
+      {"pos of a missing word", testing::SetPos(document, 3, "n")},
+      {"head past the sentence", testing::SetParse(document, 0, 2, "x")},
+      {"head in another sentence", testing::SetParse(document, 2, 1, "x")},
+      {"head below -1", testing::SetParse(document, 0, -2, "x")},
       {"span past the sentence", document.SetArguments(0, {{"A0", 0, 2}})},
       {"span reversed", document.SetArguments(0, {{"A0", 1, 0}})},
       {"negative span", document.SetArguments(0, {{"A0", -1, 0}})},
@@ -308,7 +308,7 @@ TEST(DocumentTest, TextsStayValidWhileTheDocumentGrows) {
   document.AddParagraph("first");
   document.AppendSentence(0, "first");
   document.SetWords(0, {{0, 5}});
-  document.SetPos(0, "tag");
+  testing::SetPos(document, 0, "tag");
   const char* paragraph = document.ParagraphText(0);
   const char* word = document.WordText(0);
   const char* tag = document.Pos(0);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_documents.h"
 
 namespace quorl {

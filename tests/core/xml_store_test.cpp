@@ -22,6 +22,8 @@
 #include "engine/core/xml_load.h"
 #include "engine/core/xml_reader.h"
 #include "engine/core/xml_windows.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_documents.h"
 
 namespace quorl {
@@ -48,11 +50,11 @@ Document EverySlot(Encoding encoding, const std::vector<std::string>& texts) {
     const int s = document.sentence_count() - 1;
     EXPECT_EQ(document.SetWordTexts(s, {text, text}), Status::kOk);
     const int w = document.FirstWord(s);
-    EXPECT_EQ(document.SetPos(w, text), Status::kOk);
-    EXPECT_EQ(document.SetNe(w + 1, text), Status::kOk);
-    EXPECT_EQ(document.SetSense(w, text, text), Status::kOk);
-    EXPECT_EQ(document.SetParse(w, 1, text), Status::kOk);
-    EXPECT_EQ(document.SetParse(w + 1, -1, std::nullopt), Status::kOk);
+    EXPECT_EQ(testing::SetPos(document, w, text), Status::kOk);
+    EXPECT_EQ(testing::SetNe(document, w + 1, text), Status::kOk);
+    EXPECT_EQ(testing::SetSense(document, w, text, text), Status::kOk);
+    EXPECT_EQ(testing::SetParse(document, w, 1, text), Status::kOk);
+    EXPECT_EQ(testing::SetParse(document, w + 1, -1, std::nullopt), Status::kOk);
     EXPECT_EQ(document.SetArguments(w, {{text, 0, 1}, {std::nullopt, 1, 1}}), Status::kOk);
   }
   return document;
@@ -247,8 +249,9 @@ Document HugeParagraph() {
   EXPECT_EQ(document.SetWordTexts(0, words), Status::kOk);
   EXPECT_EQ(document.SetWordTexts(1, {"a"}), Status::kOk);
   for (int w = 0; w < kHugeWords; ++w) {
-    EXPECT_EQ(document.SetPos(w, w % 2 ? "n" : "v"), Status::kOk);
-    EXPECT_EQ(document.SetParse(w, w == 0 ? kHugeWords - 1 : w - 1, "dep"), Status::kOk);
+    EXPECT_EQ(testing::SetPos(document, w, w % 2 ? "n" : "v"), Status::kOk);
+    EXPECT_EQ(testing::SetParse(document, w, w == 0 ? kHugeWords - 1 : w - 1, "dep"),
+              Status::kOk);
   }
   EXPECT_EQ(document.SetArguments(0, {{"A0", 1, kHugeWords - 1}}), Status::kOk);
   EXPECT_EQ(document.AddParagraph("b"), Status::kOk);
@@ -344,7 +347,7 @@ Document ManyParagraphs() {
     EXPECT_EQ(document.AppendSentence(p, text), Status::kOk);
     const int s = document.sentence_count() - 1;
     EXPECT_EQ(document.SetWordTexts(s, {"paragraph", " ", std::to_string(p)}), Status::kOk);
-    EXPECT_EQ(document.SetPos(document.FirstWord(s), "n"), Status::kOk);
+    EXPECT_EQ(testing::SetPos(document, document.FirstWord(s), "n"), Status::kOk);
   }
   return document;
 }
@@ -433,8 +436,8 @@ Document BigParagraph() {
   EXPECT_EQ(document.SetWordTexts(0, std::vector<std::string_view>(texts.begin(), texts.end())),
             Status::kOk);
   for (int w = 0; w < kWords; ++w) {
-    EXPECT_EQ(document.SetPos(w, w % 3 ? "n" : "v"), Status::kOk);
-    EXPECT_EQ(document.SetParse(w, (w + 2500) % kWords, "dep"), Status::kOk);
+    EXPECT_EQ(testing::SetPos(document, w, w % 3 ? "n" : "v"), Status::kOk);
+    EXPECT_EQ(testing::SetParse(document, w, (w + 2500) % kWords, "dep"), Status::kOk);
   }
   EXPECT_EQ(document.SetArguments(7, {{"A0", 0, kWords - 1}}), Status::kOk);
   EXPECT_EQ(document.AddParagraph("b"), Status::kOk);

@@ -12,22 +12,27 @@
 #include <utility>
 #include <vector>
 
-#include "tests/driver/run_process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
+using quorl::testing::Environment;
+using quorl::testing::ProcessResult;
+using quorl::testing::ReadFile;
+using quorl::testing::RunProgram;
+using quorl::testing::ScratchFolder;
 
 void CopyFixture(const char* name, const fs::path& to) {
   fs::copy_file(fs::path(QUORL_FIXTURE_DIR) / "driver" / name, to);
 }
 
 // A run folder with the short text and its module list.
-void FillRunFolder(const CaseFolder& folder) {
-  CopyFixture("short.gbk.txt", folder.run() / "test.txt");
-  CopyFixture("quorl_modules_to_do.conf", folder.run() / "quorl_modules_to_do.conf");
+void FillRunFolder(const ScratchFolder& folder) {
+  CopyFixture("short.gbk.txt", folder.Path("test.txt"));
+  CopyFixture("quorl_modules_to_do.conf", folder.Path("quorl_modules_to_do.conf"));
 }
 
 // Writes past `bytes` fail with EFBIG instead of killing the process, as
@@ -40,8 +45,8 @@ std::function<void()> LimitFileSize(rlim_t bytes) {
   };
 }
 
-void LogOnAFullDisk(const CaseFolder& folder) {
-  fs::create_symlink("/dev/full", folder.run() / "test_log.txt");
+void LogOnAFullDisk(const ScratchFolder& folder) {
+  fs::create_symlink("/dev/full", folder.Path("test_log.txt"));
 }
 
 // The last line of `text`, with its newline.
@@ -54,7 +59,7 @@ std::string LastLine(const std::string& text) {
 struct Row {
   const char* name;
   const char* statuses;  // QUORL_STANDIN_STATUSES
-  std::function<void(const CaseFolder&)> prepare;
+  std::function<void(const ScratchFolder&)> prepare;
   std::function<void()> in_child;
   int status;
   const char* err;
@@ -99,17 +104,17 @@ TEST(DriverExitStatusTest, EachKindOfFailureOverTheStandIn) {
   std::string plain_log;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    CaseFolder folder;
+    const ScratchFolder folder;
     FillRunFolder(folder);
     if (row.prepare) row.prepare(folder);
-    const ProcessResult result = RunProcess(
-        folder, QUORL_STANDIN_DRIVER, {}, {{"QUORL_STANDIN_STATUSES", row.statuses}}, row.in_child);
+    const ProcessResult result = RunProgram(folder.path(), QUORL_STANDIN_DRIVER, {},
+                                            {{"QUORL_STANDIN_STATUSES", row.statuses}}, row.in_child);
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.err, row.err);
     EXPECT_EQ(result.out, "");
     // Not read otherwise: /dev/full reads as zeros without end.
     if (row.same_log) {
-      const std::string log = ReadFileBytes((folder.run() / "test_log.txt").string());
+      const std::string log = ReadFile(folder.Path("test_log.txt"));
       if (plain_log.empty()) plain_log = log;
       EXPECT_EQ(log, plain_log);
     }
@@ -140,9 +145,10 @@ TEST(DriverExitStatusTest, FailuresOfTheRealLibrary) {
   };
   for (const RealRow& row : rows) {
     SCOPED_TRACE(row.name);
-    CaseFolder folder;
+    const ScratchFolder folder;
     FillRunFolder(folder);
-    const ProcessResult result = RunProcess(folder, QUORL_REAL_DRIVER, {}, row.env, row.in_child);
+    const ProcessResult result =
+        RunProgram(folder.path(), QUORL_REAL_DRIVER, {}, row.env, row.in_child);
     EXPECT_EQ(result.status, 2);
     const std::string line = LastLine(result.err);
     EXPECT_EQ(line.rfind(row.line_begins, 0), 0u) << result.err;

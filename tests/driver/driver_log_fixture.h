@@ -1,11 +1,10 @@
 // A fresh stand-in script and a fresh log file for each in-process driver
-// test, and the log's bytes once the test function has written them.
+// test, in a folder of its own, and the log's bytes once the test function
+// has written them.
 #ifndef QUORL_TESTS_DRIVER_DRIVER_LOG_FIXTURE_H_
 #define QUORL_TESTS_DRIVER_DRIVER_LOG_FIXTURE_H_
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -14,19 +13,18 @@
 
 #include "driver/call_failures.h"
 #include "driver/globals.h"
-#include "tests/driver/file_bytes.h"
 #include "tests/standin/standin.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 
-class DriverLogTest : public ::testing::Test {
+class DriverLogTest : public quorl::testing::ScratchTest {
  protected:
-  // One log file per process: ctest runs the cases of one executable as
-  // separate processes side by side in the same folder.
-  static const std::string& LogFile() {
-    static const std::string name = "driver_unit_log." + std::to_string(getpid()) + ".txt";
-    return name;
-  }
+  static std::string LogFile() { return "driver_unit_log.txt"; }
 
-  void SetUp() override { StartCase(); }
+  void SetUp() override {
+    ScratchTest::SetUp();
+    StartCase();
+  }
 
   // A fresh script, log and g_text; also between the rows of a table.
   void StartCase() {
@@ -43,19 +41,20 @@ class DriverLogTest : public ::testing::Test {
   void TearDown() override {
     g_log.close();
     standin::Reset();
+    ScratchTest::TearDown();
   }
 
   // Closes g_log (flushing it) and returns everything written to it.
   std::string TakeLog() {
     g_log.close();
-    return ReadFileBytes(LogFile());
+    return quorl::testing::ReadFile(LogFile());
   }
 
   // The log as it stands at this moment, flushing what is buffered; used
   // from the stand-in's call hook.
   static std::string LogSoFar() {
     g_log.flush();
-    return ReadFileBytes(LogFile());
+    return quorl::testing::ReadFile(LogFile());
   }
 
   // Records, for each call named in `calls`, the log as it stood when the

@@ -8,16 +8,22 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "tests/driver/run_process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using quorl::testing::kAddressSpaceLimitWorks;
+using quorl::testing::ProcessResult;
+using quorl::testing::ReadFile;
+using quorl::testing::RunProgram;
+using quorl::testing::ScratchFolder;
 
 constexpr char kMain2Call[] = "main2(test.txt,test_main2.xml,quorl_modules_to_do.conf)\n";
 constexpr char kMain2LogVariable[] = "QUORL_STANDIN_MAIN2_LOG";
@@ -36,16 +42,19 @@ std::vector<Driver> Drivers() {
   return drivers;
 }
 
-// Runs the driver with main2's calls counted in a file beside the run folder.
-ProcessResult RunDriver(const CaseFolder& folder, const Driver& driver,
-                        const std::vector<std::string>& args = {}) {
-  return RunProcess(folder, driver.path, args,
-                    {{kMain2LogVariable, (folder.root() / "main2_calls.txt").string()}});
+// Where the stand-in counts main2's calls: a file of the run folder, which
+// the driver never reads.
+std::string Main2CallsFile(const ScratchFolder& folder) { return folder.Path("main2_calls.txt"); }
+
+// Runs the driver in the folder, main2's calls counted.
+ProcessResult RunDriver(const ScratchFolder& folder, const Driver& driver,
+                        const std::vector<std::string>& args = {},
+                        const std::function<void()>& in_child = {}) {
+  return RunProgram(folder.path(), driver.path, args,
+                    {{kMain2LogVariable, Main2CallsFile(folder)}}, in_child);
 }
 
-std::string Main2Calls(const CaseFolder& folder) {
-  return ReadFileBytes((folder.root() / "main2_calls.txt").string());
-}
+std::string Main2Calls(const ScratchFolder& folder) { return ReadFile(Main2CallsFile(folder)); }
 
 // The message alone from the stand-in; the real main2 may report the missing
 // input itself first, so there the message must end standard error.
@@ -66,14 +75,14 @@ void CopyFixture(const char* name, const fs::path& to) {
 TEST(DriverProcessTest, MissingTestText) {
   for (const Driver& driver : Drivers()) {
     SCOPED_TRACE(driver.name);
-    CaseFolder folder;
-    std::ofstream(folder.run() / "test_log.txt") << "a log from an earlier run\n";
+    const ScratchFolder folder;
+    quorl::testing::WriteFile(folder.Path("test_log.txt"), "a log from an earlier run\n");
     const ProcessResult result = RunDriver(folder, driver);
     EXPECT_EQ(result.status, 1);
     ExpectMessage(driver, result.err, "can not open: test.txt\n");
     EXPECT_EQ(result.out, "");
-    ASSERT_TRUE(fs::is_regular_file(folder.run() / "test_log.txt"));
-    EXPECT_EQ(fs::file_size(folder.run() / "test_log.txt"), 0u);
+    ASSERT_TRUE(fs::is_regular_file(folder.Path("test_log.txt")));
+    EXPECT_EQ(fs::file_size(folder.Path("test_log.txt")), 0u);
     if (driver.counts_main2) {
       EXPECT_EQ(Main2Calls(folder), kMain2Call);
     }
@@ -95,35 +104,36 @@ std::function<void()> LimitAddressSpace(rlim_t bytes) {
 TEST(DriverProcessTest, TestTextThatHoldsNoText) {
   struct Row {
     const char* name;
-    std::function<void(const fs::path& test_txt)> make;
+    std::function<void(const fs::path& folder)> make;  // makes folder/test.txt
     bool reads_without_end;  // the old reading never ended: run only under a memory cap
   };
   const std::vector<Row> rows = {
-      {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false},
+      {"a folder", [](const fs::path& in) { fs::create_directory(in / "test.txt"); }, false},
       {"a link to a folder",
-       [](const fs::path& at) {
-         fs::create_directory(at.parent_path().parent_path() / "elsewhere");
-         fs::create_directory_symlink(at.parent_path().parent_path() / "elsewhere", at);
+       [](const fs::path& in) {
+         fs::create_directory(in / "elsewhere");
+         fs::create_directory_symlink(in / "elsewhere", in / "test.txt");
        },
        false},
-      {"a link to /dev/null", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }, false},
-      {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, true},
-      {"a named pipe", [](const fs::path& at) { mkfifo(at.c_str(), 0600); }, false},
+      {"a link to /dev/null",
+       [](const fs::path& in) { fs::create_symlink("/dev/null", in / "test.txt"); }, false},
+      {"a link to /dev/zero",
+       [](const fs::path& in) { fs::create_symlink("/dev/zero", in / "test.txt"); }, true},
+      {"a named pipe", [](const fs::path& in) { mkfifo((in / "test.txt").c_str(), 0600); }, false},
   };
   const Driver driver = Drivers().front();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.reads_without_end && !kAddressSpaceLimitWorks) continue;
-    CaseFolder folder;
-    row.make(folder.run() / "test.txt");
+    const ScratchFolder folder;
+    row.make(folder.path());
     const ProcessResult result =
-        RunProcess(folder, driver.path, {},
-                   {{kMain2LogVariable, (folder.root() / "main2_calls.txt").string()}},
-                   kAddressSpaceLimitWorks ? LimitAddressSpace(rlim_t{1} << 30) : nullptr);
+        RunDriver(folder, driver, {},
+                  kAddressSpaceLimitWorks ? LimitAddressSpace(rlim_t{1} << 30) : nullptr);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "can not open: test.txt\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(fs::file_size(folder.run() / "test_log.txt"), 0u);
+    EXPECT_EQ(fs::file_size(folder.Path("test_log.txt")), 0u);
     EXPECT_EQ(Main2Calls(folder), kMain2Call);
   }
 }
@@ -133,18 +143,16 @@ TEST(DriverProcessTest, TestTextThatHoldsNoText) {
 // nothing reached the log.
 TEST(DriverProcessTest, HugeSparseTextEndsWithAMessage) {
   if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "needs a limit on the address space";
-  CaseFolder folder;
-  std::ofstream(folder.run() / "test.txt").close();
-  fs::resize_file(folder.run() / "test.txt", std::uintmax_t{100} << 30);
+  const ScratchFolder folder;
+  quorl::testing::WriteFile(folder.Path("test.txt"), "");
+  fs::resize_file(folder.Path("test.txt"), std::uintmax_t{100} << 30);
   const ProcessResult result =
-      RunProcess(folder, QUORL_STANDIN_DRIVER, {},
-                 {{kMain2LogVariable, (folder.root() / "main2_calls.txt").string()}},
-                 LimitAddressSpace(rlim_t{512} << 20));
+      RunDriver(folder, Drivers().front(), {}, LimitAddressSpace(rlim_t{512} << 20));
   // Larger than any document can be: refused before it is read.
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "can not open: test.txt\n");
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(fs::file_size(folder.run() / "test_log.txt"), 0u);
+  EXPECT_EQ(fs::file_size(folder.Path("test_log.txt")), 0u);
   EXPECT_EQ(Main2Calls(folder), kMain2Call);
 }
 
@@ -154,8 +162,8 @@ TEST(DriverProcessTest, HugeSparseTextEndsWithAMessage) {
 TEST(DriverProcessTest, LogNotWritable) {
   for (const Driver& driver : Drivers()) {
     SCOPED_TRACE(driver.name);
-    CaseFolder folder;
-    fs::create_directory(folder.run() / "test_log.txt");
+    const ScratchFolder folder;
+    fs::create_directory(folder.Path("test_log.txt"));
     const ProcessResult result = RunDriver(folder, driver);
     EXPECT_EQ(result.status, 1);
     ExpectMessage(driver, result.err, "can not open test_log.txt\n");
@@ -175,9 +183,9 @@ TEST(DriverProcessTest, ArgumentsChangeNothing) {
     SCOPED_TRACE(driver.name);
     std::string plain_log;
     {
-      CaseFolder folder;
-      CopyFixture("short.gbk.txt", folder.run() / "test.txt");
-      CopyFixture("quorl_modules_to_do.conf", folder.run() / "quorl_modules_to_do.conf");
+      const ScratchFolder folder;
+      CopyFixture("short.gbk.txt", folder.Path("test.txt"));
+      CopyFixture("quorl_modules_to_do.conf", folder.Path("quorl_modules_to_do.conf"));
       const ProcessResult result = RunDriver(folder, driver);
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.out, "");
@@ -185,20 +193,20 @@ TEST(DriverProcessTest, ArgumentsChangeNothing) {
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(Main2Calls(folder), kMain2Call);
       }
-      plain_log = ReadFileBytes((folder.run() / "test_log.txt").string());
+      plain_log = ReadFile(folder.Path("test_log.txt"));
       // The log is complete at exit: the last test's last line is there.
       const std::string last = "\n\n------------\ntest Parser vec\n\nfirst method\n";
       EXPECT_NE(plain_log.find(last), std::string::npos);
     }
     for (const std::vector<std::string>& args : argument_sets) {
       SCOPED_TRACE(args[0]);
-      CaseFolder folder;
-      CopyFixture("short.gbk.txt", folder.run() / "test.txt");
-      CopyFixture("quorl_modules_to_do.conf", folder.run() / "quorl_modules_to_do.conf");
+      const ScratchFolder folder;
+      CopyFixture("short.gbk.txt", folder.Path("test.txt"));
+      CopyFixture("quorl_modules_to_do.conf", folder.Path("quorl_modules_to_do.conf"));
       const ProcessResult result = RunDriver(folder, driver, args);
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(ReadFileBytes((folder.run() / "test_log.txt").string()), plain_log);
+      EXPECT_EQ(ReadFile(folder.Path("test_log.txt")), plain_log);
     }
   }
 }

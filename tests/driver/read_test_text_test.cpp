@@ -1,11 +1,12 @@
 // ReadTestText: what g_text holds for each shape of test.txt.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "driver/driver_tests.h"
 #include "driver/globals.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 
 namespace {
 
@@ -17,8 +18,10 @@ struct Case {
   std::string text;
 };
 
+class ReadTestTextTest : public quorl::testing::ScratchTest {};
+
 // Every line gets exactly one '\n'; nothing else changes.
-TEST(ReadTestTextTest, LinesAndNewlines) {
+TEST_F(ReadTestTextTest, LinesAndNewlines) {
   const Case cases[] = {
       {"last line without newline", "one\ntwo", "one\ntwo\n"},
       {"last line with newline", "one\ntwo\n", "one\ntwo\n"},
@@ -33,7 +36,7 @@ TEST(ReadTestTextTest, LinesAndNewlines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream("test.txt", std::ios::binary | std::ios::trunc) << c.file;
+    quorl::testing::WriteFile("test.txt", c.file);
     g_text.clear();
     EXPECT_EQ(ReadTestText(), 0);
     EXPECT_EQ(g_text, c.text);

@@ -7,22 +7,28 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/driver/run_process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using quorl::testing::ProcessResult;
+using quorl::testing::ReadFile;
+using quorl::testing::RunProgram;
+using quorl::testing::ScratchFolder;
+
 TEST(SampleRunTest, WholeRunCompletes) {
-  CaseFolder folder;
+  const ScratchFolder folder;
   for (const char* name : {"test.txt", "quorl_modules_to_do.conf"}) {
-    fs::copy_file(fs::path(QUORL_SAMPLE_DIR) / name, folder.run() / name);
+    fs::copy_file(fs::path(QUORL_SAMPLE_DIR) / name, folder.Path(name));
   }
-  const ProcessResult result = RunProcess(folder, QUORL_REAL_DRIVER, {});
+  const ProcessResult result = RunProgram(folder.path(), QUORL_REAL_DRIVER);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
 
-  const std::string log = ReadFileBytes((folder.run() / "test_log.txt").string());
+  const std::string log = ReadFile(folder.Path("test_log.txt"));
   const char* const headers[] = {
       "\n\n------------\ntest SplitSentence\n", "\n\n------------\ntest OSKEN\n",
       "\n\n------------\ntest NER\n",           "\n\n------------\ntest WSD\n",
@@ -49,7 +55,7 @@ TEST(SampleRunTest, WholeRunCompletes) {
   for (const char* name : documents) {
     SCOPED_TRACE(name);
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file((folder.run() / name).c_str());
+    const pugi::xml_parse_result parsed = document.load_file(folder.Path(name).c_str());
     EXPECT_TRUE(parsed) << parsed.description();
   }
 }

@@ -44,7 +44,7 @@ TEST_F(SplitSentenceLogTest, WorkedExample) {
 TEST_F(SplitSentenceLogTest, WritesNoEndOfLine) {
   standin::UseEverywhere(TwoParagraphs());
   TestSplitSentence();
-  EXPECT_EQ(ReadFileBytes(LogFile()), "");
+  EXPECT_EQ(quorl::testing::ReadFile(LogFile()), "");
   EXPECT_EQ(TakeLog().size(), 162u);
 }
 

@@ -12,7 +12,7 @@
 
 #include "analysis/quorl_dll.h"
 #include "engine/core/data_dir.h"
-#include "tests/support/test_documents.h"
+#include "tests/support/files.h"
 
 namespace quorl {
 namespace {

@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "analysis/quorl_dll.h"
 #include "engine/core/status.h"
 #include "engine/core/xml_store.h"
+#include "tests/support/files.h"
+#include "tests/support/interface_walk.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_documents.h"
 
 namespace {
@@ -62,110 +65,53 @@ std::string Outline() {
 // ---------------------------------------------------------------- index forms
 
 // Every sentence and word answers the same through (w), (s, w) and (p, s, w),
-// through the single getters and through the arrays.
+// through the single getters and through the arrays, and every index just
+// out of range gives no value; the document reads back as it was built.
 TEST_F(ExportsTest, IndexFormsAgreeOnEveryWord) {
   Load(quorl::testing::MakeDocument(
       quorl::Encoding::kGbk, {{{"a", "b"}, {"c"}}, {{"d", "e", "f"}}, {{"g"}, {}, {"h", "i"}}}));
-  ASSERT_EQ(KAVRO::CountParagraphInDocument(), 3);
-  ASSERT_EQ(KAVRO::CountSentenceInDocument(), 6);
-  ASSERT_EQ(KAVRO::CountWordInDocument(), 9);
-  int s = 0, w = 0;
-  for (int p = 0; p < KAVRO::CountParagraphInDocument(); ++p) {
-    for (int i = 0; i < KAVRO::CountSentenceInParagraph(p); ++i, ++s) {
-      SCOPED_TRACE("sentence " + std::to_string(s));
-      EXPECT_EQ(KAVRO::GetSentence(s), KAVRO::GetSentence(p, i));
-      const int n = KAVRO::CountWordInSentence(s);
-      ASSERT_EQ(KAVRO::CountWordInSentence(p, i), n);
-      std::vector<const char*> words(n + 1, "sentinel"), words2(n + 1, "sentinel");
-      std::vector<const char*> pos(n), ne(n), tags(n), explains(n), pos2(n), ne2(n), tags2(n),
-          explains2(n);
-      std::vector<KAVRO::ParsePair> parses(n), parses2(n);
-      EXPECT_EQ(KAVRO::_GetWordsFromSentence(words.data(), n, s), 0);
-      EXPECT_EQ(KAVRO::_GetWordsFromSentence(words2.data(), n, p, i), 0);
-      EXPECT_STREQ(words[n], "sentinel");  // exactly n elements written
-      EXPECT_EQ(KAVRO::_GetPOSsFromSentence(pos.data(), n, s), 0);
-      EXPECT_EQ(KAVRO::_GetPOSsFromSentence(pos2.data(), n, p, i), 0);
-      EXPECT_EQ(KAVRO::_GetNEsFromSentence(ne.data(), n, s), 0);
-      EXPECT_EQ(KAVRO::_GetNEsFromSentence(ne2.data(), n, p, i), 0);
-      EXPECT_EQ(KAVRO::_GetWSDsFromSentence(tags.data(), n, s), 0);
-      EXPECT_EQ(KAVRO::_GetWSDsFromSentence(tags2.data(), n, p, i), 0);
-      EXPECT_EQ(KAVRO::_GetWSDExplainsFromSentence(explains.data(), n, s), 0);
-      EXPECT_EQ(KAVRO::_GetWSDExplainsFromSentence(explains2.data(), n, p, i), 0);
-      EXPECT_EQ(KAVRO::_GetParsesFromSentence(parses.data(), n, s), 0);
-      EXPECT_EQ(KAVRO::_GetParsesFromSentence(parses2.data(), n, p, i), 0);
-      for (int j = 0; j < n; ++j, ++w) {
-        SCOPED_TRACE("word " + std::to_string(w));
-        ASSERT_NE(KAVRO::GetWord(w), nullptr);
-        EXPECT_EQ(KAVRO::GetWord(s, j), KAVRO::GetWord(w));
-        EXPECT_EQ(KAVRO::GetWord(p, i, j), KAVRO::GetWord(w));
-        EXPECT_EQ(words[j], KAVRO::GetWord(w));
-        EXPECT_EQ(words2[j], KAVRO::GetWord(w));
-        EXPECT_EQ(KAVRO::GetPOS(s, j), KAVRO::GetPOS(w));
-        EXPECT_EQ(KAVRO::GetPOS(p, i, j), KAVRO::GetPOS(w));
-        EXPECT_EQ(pos[j], KAVRO::GetPOS(w));
-        EXPECT_EQ(pos2[j], KAVRO::GetPOS(w));
-        EXPECT_EQ(KAVRO::GetNE(s, j), KAVRO::GetNE(w));
-        EXPECT_EQ(KAVRO::GetNE(p, i, j), KAVRO::GetNE(w));
-        EXPECT_EQ(ne[j], KAVRO::GetNE(w));
-        EXPECT_EQ(ne2[j], KAVRO::GetNE(w));
-
-        KAVRO::SensePair sense{}, sense2{}, sense3{};
-        const int has_sense = KAVRO::GetWSD(sense, w);
-        EXPECT_EQ(KAVRO::GetWSD(sense2, s, j), has_sense);
-        EXPECT_EQ(KAVRO::GetWSD(sense3, p, i, j), has_sense);
-        EXPECT_EQ(sense.first, sense2.first);
-        EXPECT_EQ(sense.second, sense3.second);
-        EXPECT_EQ(tags[j], sense.first);
-        EXPECT_EQ(tags2[j], sense.first);
-        EXPECT_EQ(explains[j], sense.second);
-        EXPECT_EQ(explains2[j], sense.second);
-
-        KAVRO::ParsePair parse{}, parse2{}, parse3{};
-        ASSERT_EQ(KAVRO::GetParse(parse, w), 0);
-        ASSERT_EQ(KAVRO::GetParse(parse2, s, j), 0);
-        ASSERT_EQ(KAVRO::GetParse(parse3, p, i, j), 0);
-        EXPECT_EQ(parse.first, j - 1);
-        EXPECT_EQ(parse2.first, parse.first);
-        EXPECT_EQ(parse3.second, parse.second);
-        EXPECT_EQ(parses[j].first, parse.first);
-        EXPECT_EQ(parses2[j].second, parse.second);
-
-        const int a = KAVRO::CountPredArgToWord(w);
-        EXPECT_EQ(KAVRO::CountPredArgToWord(s, j), a);
-        EXPECT_EQ(KAVRO::CountPredArgToWord(p, i, j), a);
-        EXPECT_EQ(a, j == 0 ? 2 : 0);
-        std::vector<const char*> types(a), types2(a), types3(a);
-        std::vector<KAVRO::ArgSpan> spans(a), spans2(a), spans3(a);
-        EXPECT_EQ(KAVRO::_GetPredArgToWord(types.data(), spans.data(), a, w), 0);
-        EXPECT_EQ(KAVRO::_GetPredArgToWord(types2.data(), spans2.data(), a, s, j), 0);
-        EXPECT_EQ(KAVRO::_GetPredArgToWord(types3.data(), spans3.data(), a, p, i, j), 0);
-        for (int k = 0; k < a; ++k) {
-          EXPECT_EQ(types2[k], types[k]);
-          EXPECT_EQ(types3[k], types[k]);
-          EXPECT_EQ(spans2[k].first, spans[k].first);
-          EXPECT_EQ(spans3[k].second, spans[k].second);
-        }
-        if (a == 2) {
-          EXPECT_STREQ(types[0], "A0");
-          EXPECT_EQ(spans[0].first, 0);
-          EXPECT_EQ(spans[0].second, n - 1);
-          EXPECT_EQ(types[1], nullptr);
-        }
-      }
-    }
-  }
-  EXPECT_EQ(s, 6);
-  EXPECT_EQ(w, 9);
+  const quorl::testing::InterfaceWalk walk = quorl::testing::WalkInterface();
+  EXPECT_EQ(walk.problems, "");
+  // MakeDocument's results: pos "n<w>", ne by w % 3 (none, "O", ""), a
+  // sense unless w % 4 is 3 (without explanation when it is 2), heads one
+  // word back, two arguments on each sentence's first word, none set on its
+  // second.
+  EXPECT_EQ(walk.dump,
+            "document paragraphs=3 sentences=6 words=9\n"
+            "p0 sentences=2 \"abc\"\n"
+            " s0 words=2 \"ab\"\n"
+            "  w0 \"a\" pos=\"n0\" ne=null sense=\"tag0\"/\"sense of 0\" head=-1/\"HED\" args=2 "
+            "\"A0\":0-1 null:1-1\n"
+            "  w1 \"b\" pos=\"n1\" ne=\"O\" sense=\"tag1\"/\"sense of 1\" head=0/\"ATT\" args=0\n"
+            " s1 words=1 \"c\"\n"
+            "  w2 \"c\" pos=\"n2\" ne=\"\" sense=\"tag2\"/null head=-1/\"HED\" args=2 \"A0\":0-0 "
+            "null:0-0\n"
+            "p1 sentences=1 \"def\"\n"
+            " s2 words=3 \"def\"\n"
+            "  w3 \"d\" pos=\"n3\" ne=null sense=- head=-1/\"HED\" args=2 \"A0\":0-2 null:2-2\n"
+            "  w4 \"e\" pos=\"n4\" ne=\"O\" sense=\"tag4\"/\"sense of 4\" head=0/\"ATT\" args=0\n"
+            "  w5 \"f\" pos=\"n5\" ne=\"\" sense=\"tag0\"/\"sense of 5\" head=1/\"ATT\" args=0\n"
+            "p2 sentences=3 \"ghi\"\n"
+            " s3 words=1 \"g\"\n"
+            "  w6 \"g\" pos=\"n6\" ne=null sense=\"tag1\"/null head=-1/\"HED\" args=2 \"A0\":0-0 "
+            "null:0-0\n"
+            " s4 words=0 \"\"\n"
+            " s5 words=2 \"hi\"\n"
+            "  w7 \"h\" pos=\"n7\" ne=\"O\" sense=- head=-1/\"HED\" args=2 \"A0\":0-1 null:1-1\n"
+            "  w8 \"i\" pos=\"n8\" ne=\"\" sense=\"tag3\"/\"sense of 8\" head=0/\"ATT\" args=0\n");
 }
 
 // ---------------------------------------------------------------- bounds
 
-// Out-of-range and negative indices in every family: null, 0 or a non-zero status.
+// A refused array call on a sentence or word that is not there writes no
+// value into the slots it was given; the walk checks every other index out
+// of range.
 TEST_F(ExportsTest, OutOfRangeIndicesGiveNoValue) {
   Load(quorl::testing::MakeDocument(quorl::Encoding::kGbk, {{{"a", "b"}}, {{"c"}}}));
+  EXPECT_EQ(quorl::testing::WalkInterface().problems, "");
   struct Case {
     const char* name;
-    int p, s, w;  // as (p, s, w); s and w also serve as document-wide indices
+    int p, s, w;  // as (p, s, w); s also serves as a document-wide index
   };
   const Case cases[] = {
       {"negative", -1, -1, -1},
@@ -175,35 +121,6 @@ TEST_F(ExportsTest, OutOfRangeIndicesGiveNoValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(KAVRO::CountSentenceInParagraph(c.p), 0);
-    EXPECT_EQ(KAVRO::GetParagraph(c.p), nullptr);
-    EXPECT_EQ(KAVRO::GetSentence(c.s), nullptr);
-    EXPECT_EQ(KAVRO::GetSentence(c.p, c.s), nullptr);
-    EXPECT_EQ(KAVRO::CountWordInSentence(c.s), 0);
-    EXPECT_EQ(KAVRO::CountWordInSentence(c.p, c.s), 0);
-    EXPECT_EQ(KAVRO::CountPredArgToWord(c.w), 0);
-    EXPECT_EQ(KAVRO::CountPredArgToWord(c.s, c.w), 0);
-    EXPECT_EQ(KAVRO::CountPredArgToWord(c.p, c.s, c.w), 0);
-    EXPECT_EQ(KAVRO::GetWord(c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetWord(c.s, c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetWord(c.p, c.s, c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetPOS(c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetPOS(c.s, c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetPOS(c.p, c.s, c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetNE(c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetNE(c.s, c.w), nullptr);
-    EXPECT_EQ(KAVRO::GetNE(c.p, c.s, c.w), nullptr);
-    KAVRO::SensePair sense{"untouched", "untouched"};
-    EXPECT_NE(KAVRO::GetWSD(sense, c.w), 0);
-    EXPECT_NE(KAVRO::GetWSD(sense, c.s, c.w), 0);
-    EXPECT_NE(KAVRO::GetWSD(sense, c.p, c.s, c.w), 0);
-    EXPECT_STREQ(sense.first, "untouched");
-    KAVRO::ParsePair parse{7, "untouched"};
-    EXPECT_NE(KAVRO::GetParse(parse, c.w), 0);
-    EXPECT_NE(KAVRO::GetParse(parse, c.s, c.w), 0);
-    EXPECT_NE(KAVRO::GetParse(parse, c.p, c.s, c.w), 0);
-    EXPECT_EQ(parse.first, 7);
-    // An array call on a missing sentence or word fills what it was given with no values.
     const char* texts[2] = {"x", "x"};
     KAVRO::ParsePair parses[2] = {{1, "x"}, {1, "x"}};
     KAVRO::ArgSpan spans[2] = {{1, 1}, {1, 1}};
@@ -215,14 +132,6 @@ TEST_F(ExportsTest, OutOfRangeIndicesGiveNoValue) {
     EXPECT_EQ(parses[1].second, nullptr);
     EXPECT_EQ(spans[1].first, 0);
   }
-  // Indices valid on their own but not together.
-  EXPECT_EQ(KAVRO::GetWord(0, 2), nullptr);
-  EXPECT_EQ(KAVRO::GetWord(1, 1), nullptr);
-  EXPECT_EQ(KAVRO::GetWord(1, 0, 1), nullptr);
-  EXPECT_EQ(KAVRO::GetSentence(0, 1), nullptr);
-  EXPECT_EQ(KAVRO::CountWordInSentence(0, 1), 0);
-  EXPECT_EQ(KAVRO::CountPredArgToWord(1, 0, 1), 0);
-  EXPECT_NE(KAVRO::GetWord(1, 0, 0), nullptr);
 }
 
 // Arrays: a count that is not the sentence's is refused but never overrun,

@@ -1,42 +1,26 @@
 // The batch run: a good list runs and saves; a bad list, input or output
 // gives one line on standard error and no output file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "analysis/quorl_dll.h"
-#include "tests/support/test_documents.h"
+#include "tests/support/files.h"
+#include "tests/support/library_runs.h"
+#include "tests/support/scratch_test.h"
 
 namespace {
 
+using quorl::testing::BatchRun;
 using quorl::testing::FileExists;
 using quorl::testing::ReadFile;
+using quorl::testing::RunMain2;
 using quorl::testing::WriteFile;
 
 constexpr char kWo[] = "\xCE\xD2";    // 我
 constexpr char kStop[] = "\xA1\xA3";  // 。
-
-struct RunResult {
-  int status;
-  std::string error;  // what went to standard error
-};
-
-RunResult RunMain2(const char* input, const char* output, const char* modules) {
-  std::fflush(stderr);
-  const int saved = dup(2);
-  const int capture = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(capture, 2);
-  close(capture);
-  const int status = main2(input, output, modules);
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  return {status, ReadFile("stderr.txt")};
-}
 
 class Main2Test : public quorl::testing::ScratchTest {
  protected:
@@ -49,7 +33,7 @@ class Main2Test : public quorl::testing::ScratchTest {
 
 TEST_F(Main2Test, RunsTheListedPassesAndSaves) {
   WriteFile("modules.conf", "# sentences only for now\n\nSplitSentence  # split\n");
-  const RunResult run = RunMain2("test.txt", "out.xml", "modules.conf");
+  const BatchRun run = RunMain2("test.txt", "out.xml", "modules.conf");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.error, "");
   ASSERT_EQ(KAVRO::CreateDOMFromXml("out.xml"), 0);
@@ -110,12 +94,12 @@ TEST_F(Main2Test, BadRunsWriteNoOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.list != nullptr) WriteFile("modules.conf", c.list);
-    const RunResult run = RunMain2(c.input, c.output, c.modules);
+    const BatchRun run = RunMain2(c.input, c.output, c.modules);
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.error, c.message);
     EXPECT_FALSE(FileExists("out.xml"));
   }
-  const RunResult run = RunMain2(nullptr, "out.xml", "modules.conf");
+  const BatchRun run = RunMain2(nullptr, "out.xml", "modules.conf");
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1);
 }

@@ -9,12 +9,15 @@
 #include "analysis/quorl_dll.h"
 #include "tests/support/current_document.h"
 #include "tests/support/document_invariants.h"
+#include "tests/support/interface_walk.h"
 #include "tests/support/library_runs.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_data.h"
+#include "tests/support/test_documents.h"
 
 namespace {
 
-using namespace quorl::e2e;
+using namespace quorl::testing;
 using quorl::Encoding;
 using namespace KAVRO;
 
@@ -24,7 +27,7 @@ constexpr char kSamplePath[] = QUORL_SAMPLE_DIR "/test.txt";
 class LexiconOnly : public ScratchTest {
  protected:
   static void SetUpTestSuite() {
-    quorl::Resources::Sources sources = quorl::testing::FixtureSources();
+    quorl::Resources::Sources sources = FixtureSources();
     sources.senses_file = SensesFile();
     resources_ = new quorl::Resources(sources);
   }
@@ -33,11 +36,11 @@ class LexiconOnly : public ScratchTest {
     resources_ = nullptr;
   }
   static std::string SensesFile() {
-    return quorl::testing::FixtureLexiconDir() + "/cedict_ts.u8";
+    return FixtureLexiconDir() + "/cedict_ts.u8";
   }
 
   static const quorl::Resources* resources_;
-  quorl::testing::ScopedInterfaceResources data_{resources_};
+  ScopedInterfaceResources data_{resources_};
 };
 const quorl::Resources* LexiconOnly::resources_ = nullptr;
 
@@ -54,8 +57,10 @@ TEST_F(LexiconOnly, WsdFailsAndAddsNoSense) {
   ASSERT_EQ(OSKEN(), 0);
   const std::string segmented = DumpDocument();
   EXPECT_NE(WSD(), 0);
-  EXPECT_EQ(Mismatch(segmented, DumpDocument()), "");
-  EXPECT_EQ(IndexFormProblems(), "");
+  const InterfaceWalk walk = WalkInterface();
+  EXPECT_EQ(Mismatch(segmented, walk.dump), "");
+  EXPECT_EQ(walk.problems, "");
+  EXPECT_EQ(ParagraphProblems(), "");
 }
 
 // Entities, parse and roles need no sense data, and keep their invariants
@@ -64,7 +69,8 @@ TEST_F(LexiconOnly, PassesWithoutSenseDataWork) {
   ASSERT_EQ(CreateDOMFromTxt(kSamplePath), 0);
   ASSERT_EQ(RunPasses({kSplitSentence, kOsken, kNer, kParser, kSrl}), "");
   EXPECT_GT(CountWordInDocument(), 0);
-  EXPECT_EQ(IndexFormProblems(), "");
+  EXPECT_EQ(WalkInterface().problems, "");
+  EXPECT_EQ(ParagraphProblems(), "");
   EXPECT_EQ(EntityProblems(), "");
   EXPECT_EQ(TreeProblems(), "");
   EXPECT_EQ(RoleProblems(), "");

@@ -8,12 +8,15 @@
 #include "analysis/quorl_dll.h"
 #include "tests/support/current_document.h"
 #include "tests/support/document_invariants.h"
+#include "tests/support/interface_walk.h"
 #include "tests/support/library_runs.h"
+#include "tests/support/scratch_test.h"
 #include "tests/support/test_data.h"
+#include "tests/support/test_documents.h"
 
 namespace {
 
-using namespace quorl::e2e;
+using namespace quorl::testing;
 using quorl::Encoding;
 using namespace KAVRO;
 
@@ -40,7 +43,7 @@ class MissingData : public ScratchTest {
   }
 
   static const quorl::Resources* resources_;
-  quorl::testing::ScopedInterfaceResources data_{resources_};
+  ScopedInterfaceResources data_{resources_};
 };
 const quorl::Resources* MissingData::resources_ = nullptr;
 
@@ -53,12 +56,13 @@ TEST_F(MissingData, PassesFailAndAnnotateNothing) {
     ASSERT_EQ(SplitSentence(), 0);
     const std::string split = DumpDocument();
     EXPECT_NE(pass.run(), 0);
-    EXPECT_EQ(Mismatch(split, DumpDocument()), "");
+    const InterfaceWalk walk = WalkInterface();
+    EXPECT_EQ(Mismatch(split, walk.dump), "");
+    EXPECT_EQ(walk.problems, "");
+    EXPECT_EQ(ParagraphProblems(), "");
     EXPECT_EQ(CountWordInDocument(), 0);
     EXPECT_EQ(GetPOS(0), nullptr);
     EXPECT_EQ(CountPredArgToWord(0), 0);
-    EXPECT_EQ(IndexFormProblems(), "");
-    EXPECT_EQ(OutOfRangeProblems(), "");
   }
 }
 
@@ -78,7 +82,8 @@ TEST_F(MissingData, SplitSentenceStillWorks) {
   ASSERT_EQ(SplitSentence(), 0);
   EXPECT_EQ(CountParagraphInDocument(), 6);
   EXPECT_EQ(CountSentenceInDocument(), 12);
-  EXPECT_EQ(IndexFormProblems(), "");
+  EXPECT_EQ(WalkInterface().problems, "");
+  EXPECT_EQ(ParagraphProblems(), "");
 }
 
 // On stored words only OSKEN (which cuts anew) and WSD need data; the others
@@ -89,11 +94,11 @@ TEST_F(MissingData, PassesOnStoredWordsNeedNoDictionary) {
     bool works;
     std::string (*check)();
   } cases[] = {
-      {kNer, true, &EntityProblems},
-      {kParser, true, &TreeProblems},
-      {kSrl, true, &RoleProblems},
-      {kWsd, false, &IndexFormProblems},
-      {kOsken, false, &IndexFormProblems},
+      {kNer, true, [] { return EntityProblems(); }},
+      {kParser, true, [] { return TreeProblems(); }},
+      {kSrl, true, [] { return RoleProblems(); }},
+      {kWsd, false, [] { return WalkInterface().problems + ParagraphProblems(); }},
+      {kOsken, false, [] { return WalkInterface().problems + ParagraphProblems(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pass.name);

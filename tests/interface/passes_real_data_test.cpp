@@ -14,12 +14,15 @@
 #include "tests/support/current_document.h"
 #include "tests/support/document_invariants.h"
 #include "tests/support/generated_text.h"
+#include "tests/support/interface_walk.h"
 #include "tests/support/library_runs.h"
+#include "tests/support/scratch_test.h"
+#include "tests/support/test_documents.h"
 #include "tests/support/text_codec.h"
 
 namespace {
 
-using namespace quorl::e2e;
+using namespace quorl::testing;
 using quorl::Encoding;
 using namespace KAVRO;
 
@@ -111,11 +114,13 @@ INSTANTIATE_TEST_SUITE_P(, EveryInput, testing::ValuesIn(kInputs),
 
 // ---------------------------------------------------------------- invariants
 
-// Every index form, getter and array form gives the same counts, texts and results.
-TEST_P(EveryInput, IndexFormsAgree) { EXPECT_EQ(IndexFormProblems(), ""); }
-
-// Indices past a count give null, 0 or a failure, never a neighbour's value.
-TEST_P(EveryInput, OutOfRangeIndicesGiveNoValue) { EXPECT_EQ(OutOfRangeProblems(), ""); }
+// Every index form, getter and array form gives the same counts, texts and
+// results; indices past a count give null, 0 or a failure, never a
+// neighbour's value.
+TEST_P(EveryInput, TheInterfaceWalkFindsNoFault) {
+  EXPECT_EQ(WalkInterface().problems, "");
+  EXPECT_EQ(ParagraphProblems(), "");
+}
 
 // Entity tags come in whole B- I- E- / S- runs of one known type.
 TEST_P(EveryInput, EntityTagsAreWellFormed) { EXPECT_EQ(EntityProblems(), ""); }
@@ -141,17 +146,19 @@ TEST_P(EveryInput, XmlRoundTripKeepsEveryResult) {
   ASSERT_EQ(ClearDOM(), 0);
   ASSERT_EQ(CountParagraphInDocument(), 0);
   ASSERT_EQ(CreateDOMFromXml("first.xml"), 0);
-  EXPECT_EQ(Mismatch(analysed, DumpDocument()), "");
-  EXPECT_EQ(IndexFormProblems(), "");
+  const InterfaceWalk loaded = WalkInterface();
+  EXPECT_EQ(Mismatch(analysed, loaded.dump), "");
+  EXPECT_EQ(loaded.problems, "");
+  EXPECT_EQ(ParagraphProblems(), "");
   ASSERT_EQ(SaveDOM("second.xml"), 0);
   EXPECT_EQ(Mismatch(ReadFile("first.xml"), ReadFile("second.xml")), "");
 }
 
 // A strict XML parser accepts the saved file, invalid input bytes and all.
 TEST_P(EveryInput, SavedFileIsWellFormedXml) {
-  if (std::system("command -v xmllint > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+  if (!XmllintAvailable()) GTEST_SKIP() << "no xmllint";
   ASSERT_EQ(SaveDOM("saved.xml"), 0);
-  EXPECT_EQ(std::system("xmllint --noout saved.xml 2> xmllint.txt"), 0) << ReadFile("xmllint.txt");
+  EXPECT_EQ(XmllintErrors("saved.xml"), "");
 }
 
 // ---------------------------------------------------------------- passes run again
@@ -214,10 +221,10 @@ TEST_F(RealData, PassesKeepTheWordsOfALoadedDocument) {
     NamedPass pass;
     std::string (*check)();
   } cases[] = {
-      {kNer, &EntityProblems},
-      {kWsd, &IndexFormProblems},
-      {kParser, &TreeProblems},
-      {kSrl, &RoleProblems},
+      {kNer, [] { return EntityProblems(); }},
+      {kWsd, [] { return WalkInterface().problems + ParagraphProblems(); }},
+      {kParser, [] { return TreeProblems(); }},
+      {kSrl, [] { return RoleProblems(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pass.name);
@@ -242,8 +249,12 @@ class SampleAnswers : public RealData, public testing::WithParamInterface<Encodi
     ASSERT_EQ(Build({"", Source::kSample, GetParam()}), 0);
     ASSERT_EQ(RunEveryPass(), "");
   }
-  std::string In(const std::string& utf8) const { return FromUtf8(utf8, GetParam()); }
-  std::string Out(const std::string& text) const { return ToUtf8(text, GetParam()); }
+  std::string In(const std::string& utf8) const {
+    return quorl::testing::FromUtf8(utf8, GetParam());
+  }
+  std::string Out(const std::string& text) const {
+    return quorl::testing::ToUtf8(text, GetParam());
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(, SampleAnswers, testing::Values(Encoding::kGbk, Encoding::kUtf8),

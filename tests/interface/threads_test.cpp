@@ -12,7 +12,6 @@
 
 #include "analysis/quorl_dll.h"
 #include "tests/support/test_data.h"
-#include "tests/support/test_documents.h"
 
 namespace quorl {
 namespace {

@@ -1,11 +1,6 @@
 #include "tests/lexical/lexical_test_util.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace quorl::testing {
 
@@ -14,16 +9,8 @@ namespace fs = std::filesystem;
 std::string FixtureDataDir() { return std::string(QUORL_FIXTURE_DIR) + "/lexical/data"; }
 
 std::string ScratchPath(const std::string& name) {
-  struct Folder {
-    fs::path path = fs::current_path() / ("run-" + std::to_string(getpid()));
-    Folder() { fs::create_directories(path); }
-    ~Folder() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  };
-  static const Folder folder;
-  return (folder.path / name).string();
+  static const ScratchFolder folder(".", "run");
+  return folder.Path(name);
 }
 
 std::string CopyFixtureData(const std::string& name) {
@@ -31,18 +18,6 @@ std::string CopyFixtureData(const std::string& name) {
   fs::remove_all(dest);
   fs::copy(FixtureDataDir(), dest, fs::copy_options::recursive);
   return dest.string();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Dump(std::string_view text, const std::vector<Token>& tokens) {

@@ -1,5 +1,5 @@
 // Helpers shared by the segmenter tests: a scratch copy of the fixture data
-// folder, whole-file reads and writes, and tokens as "word/tag" dumps.
+// folder and tokens as "word/tag" dumps (files are tests/support's).
 #ifndef QUORL_TESTS_LEXICAL_LEXICAL_TEST_UTIL_H_
 #define QUORL_TESTS_LEXICAL_LEXICAL_TEST_UTIL_H_
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/lexical/segmenter.h"
+#include "tests/support/files.h"
 
 namespace quorl::testing {
 
@@ -19,9 +20,6 @@ std::string ScratchPath(const std::string& name);
 // A fresh copy of the fixture data folder at ScratchPath(name); tests write
 // caches and corrupt files only in copies.
 std::string CopyFixtureData(const std::string& name);
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, std::string_view bytes);
 
 // "word/tag word/tag ...", words as the bytes of text.
 std::string Dump(std::string_view text, const std::vector<Token>& tokens);

@@ -2,7 +2,6 @@
 // first differing item of each, and the exit status.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -10,21 +9,23 @@
 #include <vector>
 
 #include "tests/logcheck/log_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tools/logcheck/log_compare.h"
 #include "tools/logcheck/logcheck_cli.h"
 
 namespace {
 
+using log_test::FixturePath;
 using log_test::Plant;
 using log_test::ReadFixture;
+
+// Each test in a folder of its own, for the logs it writes.
+class LogCompareTest : public quorl::testing::ScratchTest {};
 
 constexpr char kDa[] = "\xB4\xF3";   // 大
 constexpr char kTa[] = "\xCB\xFB";   // 他
 constexpr char kTaShe[] = "\xCB\xFD";  // 她
-
-std::string FixturePath(const char* name) {
-  return std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name;
-}
 
 // The report's line for one test, without its newline.
 std::string LineOf(const std::string& report, const std::string& test) {
@@ -37,7 +38,7 @@ std::string LineOf(const std::string& report, const std::string& test) {
 
 // A log compared with itself: every test the same, with its items counted
 // as the checker cuts them.
-TEST(LogCompareTest, ALogIsTheSameAsItself) {
+TEST_F(LogCompareTest, ALogIsTheSameAsItself) {
   const std::string agreeing = ReadFixture("agreeing.log");
   const logcheck::LogDifferences differences = logcheck::CompareLogs(agreeing, agreeing);
   EXPECT_EQ(logcheck::FormatDifferences(differences),
@@ -56,7 +57,7 @@ TEST(LogCompareTest, ALogIsTheSameAsItself) {
 
 // The fixture of another build, which tags 大 as an adverb: the word-level
 // test and its vector test differ, each at its first item, and nothing else.
-TEST(LogCompareTest, AnotherBuildDiffersWhereItTagsOtherwise) {
+TEST_F(LogCompareTest, AnotherBuildDiffersWhereItTagsOtherwise) {
   const std::string report = logcheck::FormatDifferences(
       logcheck::CompareLogs(ReadFixture("agreeing.log"), ReadFixture("other_build.log")));
   const std::string expected =
@@ -89,7 +90,7 @@ struct PlantRow {
 };
 
 // One change in the second log: where each kind of method reports it.
-TEST(LogCompareTest, NamesTheFirstDifferenceOfEachKindOfMethod) {
+TEST_F(LogCompareTest, NamesTheFirstDifferenceOfEachKindOfMethod) {
   const std::vector<PlantRow> rows = {
       {"a paragraph", "SplitSentence", Replace("SplitSentence", "para info", kTa, kTaShe),
        std::string("SplitSentence: differs at paragraphs, paragraph 1: first log \"") + kTa},
@@ -140,7 +141,7 @@ TEST(LogCompareTest, NamesTheFirstDifferenceOfEachKindOfMethod) {
 
 // A vector test that could not load its file wrote only its header: the
 // difference says so.
-TEST(LogCompareTest, AVectorTestThatLoadedNothing) {
+TEST_F(LogCompareTest, AVectorTestThatLoadedNothing) {
   std::string agreeing = ReadFixture("agreeing.log");
   std::string only_header = agreeing;
   const std::string section = log_test::Section(agreeing, "NER vec");
@@ -155,7 +156,7 @@ TEST(LogCompareTest, AVectorTestThatLoadedNothing) {
 
 // A test whose text holds one of its titles cannot be cut into items: it is
 // compared line by line.
-TEST(LogCompareTest, ATestThatCannotBeCutIsComparedByLines) {
+TEST_F(LogCompareTest, ATestThatCannotBeCutIsComparedByLines) {
   const std::string holding_title = Plant(ReadFixture("agreeing.log"), "NER", "third method",
                                           "O O O \n", "O O O \n\nNE info, second method\n");
   const std::string why =
@@ -177,24 +178,13 @@ TEST(LogCompareTest, ATestThatCannotBeCutIsComparedByLines) {
             "log \"O O B-LOC \" (" + why + ")");
 }
 
-struct CliRow {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  const char* out;  // a part of standard output; "" for none at all
-  const char* err;  // a part of standard error; "" for none at all
-};
-
 // The command line: the exit status says same, different or unreadable.
-TEST(LogCompareTest, CommandLineAndExitStatus) {
+TEST_F(LogCompareTest, CommandLineAndExitStatus) {
   std::string crlf;
   for (char c : ReadFixture("agreeing.log")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  {
-    std::ofstream out("crlf_log.txt", std::ios::binary | std::ios::trunc);
-    out << crlf;
-  }
+  quorl::testing::WriteFile("crlf_log.txt", crlf);
   const std::string agreeing = FixturePath("agreeing.log");
-  const std::vector<CliRow> rows = {
+  const std::vector<log_test::CliRow> rows = {
       {"the same log", {"--compare", agreeing, agreeing}, 0, "verdict: the logs are the same\n", ""},
       {"\\r\\n line ends read as \\n", {"--compare", agreeing, "crlf_log.txt"}, 0,
        "verdict: the logs are the same\n", ""},
@@ -210,22 +200,7 @@ TEST(LogCompareTest, CommandLineAndExitStatus) {
       {"three paths", {"--compare", agreeing, agreeing, agreeing}, 2, "", "usage: quorl_logcheck"},
       {"help names it", {"--help"}, 0, "quorl_logcheck --compare FIRST_LOG SECOND_LOG", ""},
   };
-  for (const CliRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
-    if (*row.out == '\0') {
-      EXPECT_EQ(out.str(), "");
-    } else {
-      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
-    }
-    if (*row.err == '\0') {
-      EXPECT_EQ(err.str(), "");
-    } else {
-      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
-    }
-  }
+  log_test::ExpectCliRows(rows);
 }
 
 }  // namespace

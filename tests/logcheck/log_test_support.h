@@ -5,22 +5,25 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/logcheck/findings.h"
 #include "tools/logcheck/log_check.h"
+#include "tools/logcheck/logcheck_cli.h"
 #include "tools/logcheck/method_compare.h"
 
 namespace log_test {
 
+inline std::string FixturePath(const std::string& name) {
+  return std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name;
+}
+
 inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name, std::ios::binary);
-  EXPECT_TRUE(in.is_open()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return quorl::testing::ReadFile(FixturePath(name));
 }
 
 inline std::string Header(std::string_view test) {
@@ -73,6 +76,35 @@ inline Outcome Check(std::string_view log) {
     outcome.keys.push_back(Key(finding));
   });
   return outcome;
+}
+
+// A run of quorl_logcheck's command line and what it must give.
+struct CliRow {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // a part of standard output; "" for none at all
+  const char* err;  // a part of standard error; "" for none at all
+};
+
+// Runs each row's command line in the current folder.
+inline void ExpectCliRows(const std::vector<CliRow>& rows) {
+  for (const CliRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
+    if (*row.out == '\0') {
+      EXPECT_EQ(out.str(), "");
+    } else {
+      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
+    }
+    if (*row.err == '\0') {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
+    }
+  }
 }
 
 }  // namespace log_test

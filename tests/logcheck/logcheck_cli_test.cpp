@@ -3,21 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/logcheck/log_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 #include "tools/logcheck/logcheck_cli.h"
 
 namespace {
 
 constexpr char kDa[] = "\xB4\xF3";  // 大
-
-std::string FixturePath(const char* name) {
-  return std::string(QUORL_FIXTURE_DIR) + "/logcheck/" + name;
-}
 
 // The log with everything the semantic-role test wrote taken out, as when
 // the text has no predicate.
@@ -29,29 +26,22 @@ std::string WithoutRoles(const std::string& log) {
                          "\n\nSRL info, second method\n" + "\n\nSRL info, third method\n");
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using log_test::FixturePath;
+using quorl::testing::WriteFile;
 
-struct CliCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  const char* out;  // a part of standard output; "" for none at all
-  const char* err;  // a part of standard error; "" for none at all
-};
+// Each test in a folder of its own, for the logs it writes.
+class LogcheckCliTest : public quorl::testing::ScratchTest {};
 
 // Each row runs the tool in this test's scratch folder, which holds an
 // agreeing test_log.txt, a planted one and a folder.
-TEST(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
+TEST_F(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
   const std::string agreeing = log_test::ReadFixture("agreeing.log");
   WriteFile("test_log.txt", agreeing);
   WriteFile("planted_log.txt", log_test::Plant(agreeing, "OSKEN", "third method", "/a ", "/d "));
   WriteFile("empty_log.txt", "");
   WriteFile("no_roles_log.txt", WithoutRoles(agreeing));
   std::filesystem::create_directories("a_folder");
-  const std::vector<CliCase> cases = {
+  const std::vector<log_test::CliRow> cases = {
       {"default path", {}, 0, "verdict: all methods agree\n", ""},
       {"explicit path", {"test_log.txt"}, 0, "verdict: all methods agree\n", ""},
       {"a difference", {"planted_log.txt"}, 1, "verdict: 1 disagreement\n", ""},
@@ -70,27 +60,12 @@ TEST(LogcheckCliTest, ReadsItsArgumentAndReportsByExitStatus) {
       {"two paths", {"test_log.txt", "planted_log.txt"}, 2, "", "usage: quorl_logcheck"},
       {"help", {"--help"}, 0, "usage: quorl_logcheck", ""},
   };
-  for (const CliCase& row : cases) {
-    SCOPED_TRACE(row.name);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(logcheck::RunLogcheck(row.args, out, err), row.status);
-    if (*row.out == '\0') {
-      EXPECT_EQ(out.str(), "");
-    } else {
-      EXPECT_NE(out.str().find(row.out), std::string::npos) << out.str();
-    }
-    if (*row.err == '\0') {
-      EXPECT_EQ(err.str(), "");
-    } else {
-      EXPECT_NE(err.str().find(row.err), std::string::npos) << err.str();
-    }
-  }
+  log_test::ExpectCliRows(cases);
 }
 
 // The report of one difference: its line first, with the test, the method,
 // the sentence, the item and both items, then the table and the verdict.
-TEST(LogcheckCliTest, ReportsADifferenceOnItsOwnLineThenTheTable) {
+TEST_F(LogcheckCliTest, ReportsADifferenceOnItsOwnLineThenTheTable) {
   WriteFile("planted_log.txt", log_test::Plant(log_test::ReadFixture("agreeing.log"), "OSKEN",
                                                "third method", "/a ", "/d "));
   std::ostringstream out;

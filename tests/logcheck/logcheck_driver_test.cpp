@@ -1,12 +1,10 @@
 // quorl_logcheck on logs that the driver writes under the scripted stand-in:
 // the fixtures are such logs, and a document changed for one way of building
 // in one test shows in exactly the rows that read that document.
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +14,18 @@
 #include "tests/logcheck/fixture_document.h"
 #include "tests/logcheck/log_test_support.h"
 #include "tests/standin/standin.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 
 namespace {
 
 using logcheck::Verdict;
 using standin::Document;
 
-// One log file per process: ctest runs the cases side by side in one folder.
-const std::string kLogFile = "logcheck_driver_log." + std::to_string(getpid()) + ".txt";
+// Each test in a folder of its own, where the driver writes its log.
+class LogcheckDriverTest : public quorl::testing::ScratchTest {};
+
+constexpr char kLogFile[] = "logcheck_driver_log.txt";
 
 // Runs the ten tests in order, the script set for each by prepare(test, script).
 std::string RunDriver(const std::function<void(size_t, standin::Script&)>& prepare) {
@@ -39,8 +41,7 @@ std::string RunDriver(const std::function<void(size_t, standin::Script&)>& prepa
   }
   g_log.close();
   standin::Reset();
-  std::ifstream in(kLogFile, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return quorl::testing::ReadFile(kLogFile);
 }
 
 std::string RunDriverOn(const Document& document) {
@@ -68,7 +69,7 @@ standin::Sentence& SentenceAt(Document& document, size_t sentence) {
 }
 
 // The fixtures hold the very bytes the driver writes for their documents.
-TEST(LogcheckDriverTest, FixturesAreWhatTheDriverWrites) {
+TEST_F(LogcheckDriverTest, FixturesAreWhatTheDriverWrites) {
   EXPECT_EQ(RunDriverOn(fixture_document::AgreeingDocument()),
             log_test::ReadFixture("agreeing.log"));
   EXPECT_EQ(RunDriverOn(fixture_document::AmbiguousDocument()),
@@ -77,7 +78,7 @@ TEST(LogcheckDriverTest, FixturesAreWhatTheDriverWrites) {
 
 // Runs in which the library answers alike through every way: they agree,
 // ambiguous texts included, also when there is nothing at all to compare.
-TEST(LogcheckDriverTest, RunsWhereEveryWayAnswersAlikeAgree) {
+TEST_F(LogcheckDriverTest, RunsWhereEveryWayAnswersAlikeAgree) {
   struct Case {
     const char* name;
     std::function<void(size_t, standin::Script&)> prepare;
@@ -128,7 +129,7 @@ struct PlantCase {
 
 // The change is made only while its test runs; the later vector tests read
 // the saved file of the unchanged document.
-TEST(LogcheckDriverTest, FindsWhatTheDriverLogsOfAChangedDocument) {
+TEST_F(LogcheckDriverTest, FindsWhatTheDriverLogsOfAChangedDocument) {
   const Document base = fixture_document::AgreeingDocument();
   constexpr size_t kSplit = 0, kOsken = 1, kNer = 2, kWsd = 3, kParser = 4, kSrl = 5;
   constexpr size_t kOskenVec = 6, kNerVec = 7, kWsdVec = 8, kParserVec = 9;

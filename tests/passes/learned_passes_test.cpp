@@ -12,6 +12,7 @@
 #include "engine/passes/pass_plan.h"
 #include "engine/passes/sentence_memo.h"
 #include "engine/passes/sentence_words.h"
+#include "tests/support/files.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_documents.h"
 

@@ -10,6 +10,7 @@
 #include "engine/core/xml_store.h"
 #include "engine/passes/pass_plan.h"
 #include "engine/passes/range_run.h"
+#include "tests/support/files.h"
 #include "tests/support/generated_text.h"
 #include "tests/support/test_data.h"
 #include "tests/support/test_documents.h"
@@ -19,8 +20,8 @@ namespace {
 
 // About 600 KB of mixed text, some ten ranges: rounds of several ranges
 // for two threads.
-const e2e::GeneratedText& LongText() {
-  static const e2e::GeneratedText text = e2e::GenerateMixedText(
+const testing::GeneratedText& LongText() {
+  static const testing::GeneratedText text = testing::GenerateMixedText(
       testing::ReadFile(QUORL_FIXTURE_DIR "/lexical/prose.txt"), 20261229, 5000);
   return text;
 }

@@ -11,15 +11,19 @@
 
 #include "analysis/quorl_dll.h"
 #include "engine/core/encoding.h"
-#include "tests/support/test_documents.h"
+#include "tests/support/document_invariants.h"
+#include "tests/support/files.h"
 #include "tests/support/interface_walk.h"
-#include "tests/support/run_program.h"
+#include "tests/support/library_runs.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_test.h"
 
 namespace quorl {
 namespace {
 
-using testing::Escape;
+using testing::InterfaceWalk;
 using testing::ReadFile;
+using testing::WalkInterface;
 using testing::WriteFile;
 
 // GBK.
@@ -121,56 +125,6 @@ Encoding EncodingOf(std::string_view text) {
   return DetectEncoding(text);
 }
 
-// Whitespace as the segmenter takes it (what Python's \s matches): it gives
-// no word, so a sentence's words cover the sentence less these.
-bool IsWhitespace(char32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || (cp >= 0x1C && cp <= 0x20) || cp == 0x85 || cp == 0xA0 ||
-         cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
-         cp == 0x202F || cp == 0x205F || cp == 0x3000;
-}
-
-std::string WithoutBlanks(std::string_view text, Encoding encoding) {
-  std::string kept;
-  for (size_t pos = 0; pos < text.size();) {
-    char32_t cp;
-    const size_t length = DecodeChar(text, pos, encoding, &cp);
-    if (!IsWhitespace(cp)) kept.append(text.substr(pos, length));
-    pos += length;
-  }
-  return kept;
-}
-
-void RunEveryPass() {
-  EXPECT_EQ(KAVRO::SplitSentence(), 0);
-  EXPECT_EQ(KAVRO::OSKEN(), 0);
-  EXPECT_EQ(KAVRO::NER(), 0);
-  EXPECT_EQ(KAVRO::WSD(), 0);
-  EXPECT_EQ(KAVRO::GParser(), 0);
-  EXPECT_EQ(KAVRO::SRL(), 0);
-}
-
-// Each sentence's words, joined, are the sentence less its blanks; and the
-// sentences, joined, are their paragraph less its blanks.
-void ExpectWordsCoverTheText(Encoding encoding) {
-  int s = 0;
-  for (int p = 0; p < KAVRO::CountParagraphInDocument(); ++p) {
-    std::string sentences;
-    for (int j = 0; j < KAVRO::CountSentenceInParagraph(p); ++j, ++s) {
-      const char* sentence = KAVRO::GetSentence(s);
-      ASSERT_NE(sentence, nullptr);
-      std::string joined;
-      for (const std::string& word : testing::SentenceWords(s)) joined += word;
-      EXPECT_EQ(Escape(joined), Escape(WithoutBlanks(sentence, encoding))) << "sentence " << s;
-      sentences += sentence;
-    }
-    const char* paragraph = KAVRO::GetParagraph(p);
-    ASSERT_NE(paragraph, nullptr);
-    EXPECT_EQ(Escape(WithoutBlanks(sentences, encoding)),
-              Escape(WithoutBlanks(paragraph, encoding)))
-        << "paragraph " << p;
-  }
-}
-
 class BadInputTest : public testing::ScratchTest {
  protected:
   void SetUp() override {
@@ -180,26 +134,33 @@ class BadInputTest : public testing::ScratchTest {
 };
 
 // In process: built from the file and from the string, every pass run, the
-// same document either way; words cover the text; the saved file reads back
-// as the same document and saves to the same bytes.
+// same document either way, safe to walk; words cover the sentence less its
+// blanks, sentences their paragraph; the saved file reads back as the same
+// document and saves to the same bytes.
 TEST_F(BadInputTest, EveryPassCoversTheTextAndRoundTrips) {
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);
     WriteFile("test.txt", row.bytes);
     ASSERT_EQ(KAVRO::CreateDOMFromTxt("test.txt"), 0);
-    RunEveryPass();
-    const std::string from_file = testing::WalkInterface();
-    ExpectWordsCoverTheText(EncodingOf(row.bytes));
+    EXPECT_EQ(testing::RunEveryPass(), "");
+    const InterfaceWalk from_file = WalkInterface();
+    EXPECT_EQ(from_file.problems, "");
+    EXPECT_EQ(testing::CoverageProblems(EncodingOf(row.bytes)), "");
+    EXPECT_EQ(testing::ParagraphProblems(), "");
 
     ASSERT_EQ(KAVRO::CreateDOMFromString(row.bytes.c_str()), 0);
-    RunEveryPass();
-    EXPECT_EQ(testing::WalkInterface(), from_file);
+    EXPECT_EQ(testing::RunEveryPass(), "");
+    const InterfaceWalk from_string = WalkInterface();
+    EXPECT_EQ(from_string.dump, from_file.dump);
+    EXPECT_EQ(from_string.problems, "");
 
     ASSERT_EQ(KAVRO::SaveDOM("first.xml"), 0);
     ASSERT_EQ(KAVRO::ClearDOM(), 0);
     EXPECT_EQ(KAVRO::CountParagraphInDocument(), 0);
     ASSERT_EQ(KAVRO::CreateDOMFromXml("first.xml"), 0);
-    EXPECT_EQ(testing::WalkInterface(), from_file);
+    const InterfaceWalk loaded = WalkInterface();
+    EXPECT_EQ(loaded.dump, from_file.dump);
+    EXPECT_EQ(loaded.problems, "");
     ASSERT_EQ(KAVRO::SaveDOM("second.xml"), 0);
     EXPECT_EQ(ReadFile("second.xml"), ReadFile("first.xml"));
   }
@@ -212,21 +173,21 @@ TEST_F(BadInputTest, DriverRunsAndItsLogAgrees) {
   ASSERT_FALSE(modules.empty());
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);
-    const std::string folder = testing::MakeFreshFolder("run");
-    ASSERT_FALSE(folder.empty());
-    WriteFile(folder + "/test.txt", row.bytes);
-    WriteFile(folder + "/quorl_modules_to_do.conf", modules);
-    ASSERT_EQ(testing::RunProgram(folder, QUORL_DRIVER), 0) << ReadFile(folder + "/stderr.txt");
-    EXPECT_EQ(ReadFile(folder + "/stderr.txt"), "");
+    const testing::ScratchFolder folder(".", "run");
+    WriteFile(folder.Path("test.txt"), row.bytes);
+    WriteFile(folder.Path("quorl_modules_to_do.conf"), modules);
+    const testing::ProcessResult run = testing::RunProgram(folder.path(), QUORL_DRIVER);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     // The batch run's document is the one the tests build from the text.
-    EXPECT_TRUE(testing::FileExists(folder + "/test_main2.xml"));
+    EXPECT_TRUE(testing::FileExists(folder.Path("test_main2.xml")));
     // A text without a word leaves the checker nothing to compare (status 3).
     ASSERT_EQ(KAVRO::CreateDOMFromString(row.bytes.c_str()), 0);
     ASSERT_EQ(KAVRO::OSKEN(), 0);
     const int expected = KAVRO::CountWordInDocument() > 0 ? 0 : 3;
-    const int check = testing::RunProgram(folder, QUORL_LOGCHECK, {"test_log.txt"});
-    EXPECT_EQ(check, expected) << ReadFile(folder + "/stdout.txt")
-                               << ReadFile(folder + "/stderr.txt");
+    const testing::ProcessResult check =
+        testing::RunProgram(folder.path(), QUORL_LOGCHECK, {"test_log.txt"});
+    EXPECT_EQ(check.status, expected) << check.out << check.err;
   }
 }
 

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "analysis/quorl_dll.h"
-#include "tests/support/test_documents.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_test.h"
 
 namespace {
 

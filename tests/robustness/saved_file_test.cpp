@@ -8,8 +8,9 @@
 #include <string>
 
 #include "analysis/quorl_dll.h"
-#include "tests/support/test_documents.h"
+#include "tests/support/files.h"
 #include "tests/support/interface_walk.h"
+#include "tests/support/scratch_test.h"
 
 namespace quorl {
 namespace {
@@ -49,9 +50,10 @@ TEST_F(SavedFileTest, FixtureLoadsWithEveryResult) {
   ASSERT_EQ(KAVRO::CreateDOMFromXml(
                 (std::string(QUORL_FIXTURE_DIR) + "/robustness/analysed.xml").c_str()),
             0);
-  const std::string walk = testing::WalkInterface();
+  const testing::InterfaceWalk walk = testing::WalkInterface();
+  EXPECT_EQ(walk.problems, "");
   for (const char* part : {" pos=\"", " ne=\"", " sense=\"", " head=-1/", " args=3 "}) {
-    EXPECT_NE(walk.find(part), std::string::npos) << part;
+    EXPECT_NE(walk.dump.find(part), std::string::npos) << part;
   }
   ASSERT_EQ(KAVRO::SaveDOM("again.xml"), 0);
   EXPECT_EQ(ReadFile("again.xml"), good_);
@@ -171,19 +173,19 @@ TEST_F(SavedFileTest, InconsistentFilesAreRefusedOrSafe) {
     MakeSomeDocument();
     if (KAVRO::CreateDOMFromXml("mutated.xml") != 0) {
       ExpectEmptyDocument();
-      testing::WalkInterface();
+      EXPECT_EQ(testing::WalkInterface().problems, "");
       continue;
     }
     accepted += std::string(accepted.empty() ? "" : "; ") + m.name;
-    testing::WalkInterface();
+    EXPECT_EQ(testing::WalkInterface().problems, "");
     EXPECT_EQ(KAVRO::SaveDOM("resaved.xml"), 0);
     // Passes that start from the loaded results (a parse that is no tree,
     // say) must still end, and leave a document as safe to read.
     if (passes_available) {
       EXPECT_EQ(KAVRO::SRL(), 0);
-      testing::WalkInterface();
+      EXPECT_EQ(testing::WalkInterface().problems, "");
       EXPECT_EQ(KAVRO::WSD(), 0);
-      testing::WalkInterface();
+      EXPECT_EQ(testing::WalkInterface().problems, "");
     }
   }
   RecordProperty("accepted", accepted);

@@ -1,11 +1,10 @@
 #include "tests/support/current_document.h"
 
-#include <algorithm>
-#include <sstream>
+#include <vector>
 
 #include "analysis/quorl_dll.h"
 
-namespace quorl::e2e {
+namespace quorl::testing {
 namespace {
 
 using namespace KAVRO;
@@ -19,47 +18,6 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
   return out;
 }
 
-std::string ShowArguments(int w) {
-  const int count = CountPredArgToWord(w);
-  if (count == 0) return "";
-  std::vector<const char*> types(static_cast<size_t>(count));
-  std::vector<ArgSpan> spans(static_cast<size_t>(count));
-  const int status = _GetPredArgToWord(types.data(), spans.data(), count, w);
-  if (status != 0) return "status " + std::to_string(status);
-  std::vector<std::string> items;
-  for (int j = 0; j < count; ++j) {
-    items.push_back(Show(types[j]) + "[" + std::to_string(spans[j].first) + "," +
-                    std::to_string(spans[j].second) + "]");
-  }
-  return Join(items, ",");
-}
-
-void DumpWord(std::ostream& out, int w, unsigned columns) {
-  out << "    w" << w << " | " << Show(GetWord(w));
-  if (columns & kPos) out << " pos=" << Show(GetPOS(w));
-  if (columns & kNe) out << " ne=" << Show(GetNE(w));
-  if (columns & kSense) {
-    SensePair sense{};
-    out << " sense=";
-    if (GetWSD(sense, w) == 0) {
-      out << Show(sense.first) << "|" << Show(sense.second);
-    } else {
-      out << "-";
-    }
-  }
-  if (columns & kParse) {
-    ParsePair parse{};
-    out << " head=";
-    if (GetParse(parse, w) == 0) {
-      out << parse.first << "/" << Show(parse.second);
-    } else {
-      out << "-";
-    }
-  }
-  if (columns & kArguments) out << " args=" << ShowArguments(w);
-  out << "\n";
-}
-
 // The words of sentence s from first to last, joined.
 std::string Span(int s, int first, int last) {
   std::string text;
@@ -70,24 +28,6 @@ std::string Span(int s, int first, int last) {
 }  // namespace
 
 std::string Show(const char* text) { return text == nullptr ? "-" : text; }
-
-std::string DumpDocument(unsigned columns) {
-  std::ostringstream out;
-  out << "paragraphs=" << CountParagraphInDocument() << " sentences=" << CountSentenceInDocument()
-      << " words=" << CountWordInDocument() << "\n";
-  int s = 0;
-  int w = 0;
-  for (int p = 0; p < CountParagraphInDocument(); ++p) {
-    const int sentences = CountSentenceInParagraph(p);
-    out << "p" << p << " sentences=" << sentences << " | " << Show(GetParagraph(p)) << "\n";
-    for (int i = 0; i < sentences; ++i, ++s) {
-      const int words = CountWordInSentence(s);
-      out << "  s" << s << " words=" << words << " | " << Show(GetSentence(s)) << "\n";
-      for (int end = w + words; w < end; ++w) DumpWord(out, w, columns);
-    }
-  }
-  return out.str();
-}
 
 std::string TaggedWords(int s) {
   std::vector<std::string> items;
@@ -151,17 +91,4 @@ int FindWord(int s, const std::string& word) {
   return -1;
 }
 
-std::string Mismatch(const std::string& expected, const std::string& actual) {
-  if (expected == actual) return "";
-  const size_t at = static_cast<size_t>(
-      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first -
-      expected.begin());
-  const size_t line_end = at == 0 ? std::string::npos : expected.rfind('\n', at - 1);
-  const size_t from = line_end == std::string::npos ? 0 : line_end + 1;
-  const auto context = [&](const std::string& text) { return text.substr(from, at - from + 80); };
-  return "differ at byte " + std::to_string(at) + " of " + std::to_string(expected.size()) + "/" +
-         std::to_string(actual.size()) + "\nexpected: " + context(expected) +
-         "\nactual:   " + context(actual);
-}
-
-}  // namespace quorl::e2e
+}  // namespace quorl::testing

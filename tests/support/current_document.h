@@ -1,30 +1,17 @@
-// Readable views of the library's current document, read through the
-// exported interface, so that tests compare whole structures as strings.
-// Texts are shown as the library's bytes, in the document's own encoding.
+// Readable views of sentences of the library's current document, read
+// through the exported interface, so that tests compare known answers as
+// strings. Texts are shown as the library's bytes, in the document's own
+// encoding. (The whole document's dump is interface_walk.h's.)
 #ifndef QUORL_TESTS_SUPPORT_CURRENT_DOCUMENT_H_
 #define QUORL_TESTS_SUPPORT_CURRENT_DOCUMENT_H_
 
 #include <string>
 #include <vector>
 
-namespace quorl::e2e {
+namespace quorl::testing {
 
 // A library text, "-" for null.
 std::string Show(const char* text);
-
-// The per-word results a dump shows, to be or-ed together.
-enum Column : unsigned {
-  kPos = 1,
-  kNe = 2,
-  kSense = 4,
-  kParse = 8,
-  kArguments = 16,
-  kEveryColumn = 31,
-};
-
-// Every paragraph, sentence and word by document-wide index, one per line,
-// each word with the chosen results; a result not computed shows as "-".
-std::string DumpDocument(unsigned columns = kEveryColumn);
 
 // Views of one sentence (document-wide index s), items joined by spaces:
 // "国家统计局/nt 在/p" (word/POS).
@@ -39,10 +26,6 @@ std::string Roles(int s);
 // Index of the first word of sentence s whose text is word; -1 if none.
 int FindWord(int s, const std::string& word);
 
-// "" when the texts are equal, else where they first differ with a little
-// context, which reads better than two whole dumps.
-std::string Mismatch(const std::string& expected, const std::string& actual);
-
-}  // namespace quorl::e2e
+}  // namespace quorl::testing
 
 #endif  // QUORL_TESTS_SUPPORT_CURRENT_DOCUMENT_H_

@@ -1,39 +1,36 @@
-// Properties every analysed document keeps, checked on the library's current
-// document through the exported interface. Each returns what breaks the
-// property, one line per fault (the first few), or "" when nothing does.
+// What every analysed document keeps, checked on the library's current
+// document through its interface: the rules of sentence_invariants.h on
+// every sentence, and words that cover their sentence. Each returns a line
+// per broken rule (the first dozen, then a count), "" when all hold. The
+// interface's own consistency is the walk's (interface_walk.h).
 #ifndef QUORL_TESTS_SUPPORT_DOCUMENT_INVARIANTS_H_
 #define QUORL_TESTS_SUPPORT_DOCUMENT_INVARIANTS_H_
 
 #include <string>
 
-#include "tests/support/text_codec.h"
+#include "quorl/types.h"
+#include "tests/support/sentence_invariants.h"
 
-namespace quorl::e2e {
+namespace quorl::testing {
 
-// Counts, texts and results agree across the document-wide, (s) / (s, w) and
-// (p, s) / (p, s, w) forms and the array forms; sentences join to their paragraph.
-std::string IndexFormProblems();
+// Each paragraph that has sentences is their texts joined, byte for byte.
+std::string ParagraphProblems();
 
-// Indices at or past a count, or negative, give null, 0 or a failure status.
-std::string OutOfRangeProblems();
-
-// Every word has an entity tag, and each sentence's tags are O or a whole
-// B- I-* E- / S- run of one type among PER, LOC, ORG, TIME.
+// Every sentence's entity tags (CheckEntityTags).
 std::string EntityProblems();
 
-// Every word has a parse with a known label, and each sentence's parse is a
-// tree: one root, heads inside the sentence, no cycle, no crossing arcs.
-std::string TreeProblems();
+// Every word has a parse, and each sentence's parse is one tree (CheckTree):
+// by default any label of labels.h, projective, which both of the GParser
+// pass's parsers (trained and rules) keep.
+std::string TreeProblems(const TreeRules& rules = {});
 
-// Arguments only on words whose POS starts with 'v'; known types; spans
-// inside the sentence, first <= last, not holding the predicate, sorted and
-// not overlapping.
+// Every predicate's arguments (CheckRoles).
 std::string RoleProblems();
 
-// The words of each sentence, joined, are the sentence without its blanks
-// (space, tab, CR, LF, ideographic space).
+// The words of each sentence, none empty, joined are the sentence without
+// its blanks (blanks.h), read in the document's encoding.
 std::string CoverageProblems(Encoding encoding);
 
-}  // namespace quorl::e2e
+}  // namespace quorl::testing
 
 #endif  // QUORL_TESTS_SUPPORT_DOCUMENT_INVARIANTS_H_

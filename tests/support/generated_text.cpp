@@ -8,7 +8,7 @@
 
 #include "tests/support/text_codec.h"
 
-namespace quorl::e2e {
+namespace quorl::testing {
 namespace {
 
 // A piece in both encodings.
@@ -103,4 +103,4 @@ GeneratedText GenerateMixedText(const std::string& prose, uint32_t seed, int lin
   return text;
 }
 
-}  // namespace quorl::e2e
+}  // namespace quorl::testing

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quorl::e2e {
+namespace quorl::testing {
 
 // The same text in both encodings: every valid piece converted, every
 // invalid piece replaced by one invalid in the other encoding.
@@ -20,6 +20,6 @@ struct GeneratedText {
 // of prose (UTF-8). The same seed gives the same text on every platform.
 GeneratedText GenerateMixedText(const std::string& prose, uint32_t seed, int lines);
 
-}  // namespace quorl::e2e
+}  // namespace quorl::testing
 
 #endif  // QUORL_TESTS_SUPPORT_GENERATED_TEXT_H_

@@ -1,9 +1,13 @@
 #include "tests/support/library_runs.h"
 
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
-namespace quorl::e2e {
+#include <cstdio>
+
+#include "tests/support/files.h"
+#include "tests/support/support_failure.h"
+
+namespace quorl::testing {
 
 std::string RunPasses(const std::vector<NamedPass>& passes) {
   std::string failures;
@@ -16,39 +20,34 @@ std::string RunPasses(const std::vector<NamedPass>& passes) {
   return failures;
 }
 
+BatchRun RunMain2(const char* input, const char* output, const char* modules) {
+  // Standard error goes to a file of its own for the call, whatever writes it.
+  std::FILE* capture = std::tmpfile();
+  if (capture == nullptr) {
+    SupportFailure("no temporary file to capture main2's standard error");
+    return {-1, "", false};
+  }
+  std::fflush(stderr);
+  const int saved = dup(2);
+  dup2(fileno(capture), 2);
+  const int status = main2(input, output, modules);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string error;
+  std::rewind(capture);
+  char buffer[512];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) {
+    error.append(buffer, got);
+  }
+  std::fclose(capture);
+  return {status, error, output != nullptr && FileExists(output)};
+}
+
 BatchRun RunMain2(const std::string& input, const std::string& module_list) {
   WriteFile("modules.conf", module_list);
-  std::filesystem::remove("out.xml");
-  ::testing::internal::CaptureStderr();
-  const int status = main2(input.c_str(), "out.xml", "modules.conf");
-  return {status, ::testing::internal::GetCapturedStderr(), std::filesystem::exists("out.xml")};
+  std::remove("out.xml");
+  return RunMain2(input.c_str(), "out.xml", "modules.conf");
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  EXPECT_TRUE(out) << "cannot write " << path;
-}
-
-void ScratchTest::SetUp() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  start_ = std::filesystem::current_path();
-  const std::filesystem::path folder = start_ / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
-}
-
-void ScratchTest::TearDown() { std::filesystem::current_path(start_); }
-
-}  // namespace quorl::e2e
+}  // namespace quorl::testing

@@ -1,17 +1,14 @@
-// Running the library's passes and its batch entry from a test, each test
-// in a folder of its own.
+// Running the library's passes and its batch entry on the current document,
+// as the driver calls them.
 #ifndef QUORL_TESTS_SUPPORT_LIBRARY_RUNS_H_
 #define QUORL_TESTS_SUPPORT_LIBRARY_RUNS_H_
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "analysis/quorl_dll.h"
 
-namespace quorl::e2e {
+namespace quorl::testing {
 
 struct NamedPass {
   const char* name;
@@ -42,24 +39,13 @@ struct BatchRun {
   std::string error;
   bool wrote_output;
 };
+// main2 on those paths (any may be null), standard error captured.
+BatchRun RunMain2(const char* input, const char* output, const char* modules);
 // main2 on the input with a module list of that text, written to
-// "modules.conf", and output "out.xml", both in the working folder.
+// "modules.conf", and output "out.xml" (removed first), both in the working
+// folder.
 BatchRun RunMain2(const std::string& input, const std::string& module_list);
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-
-// Each test in a fresh folder inside the one the tests start in, named after
-// the test, so that tests run in parallel never share a file.
-class ScratchTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
- private:
-  std::filesystem::path start_;
-};
-
-}  // namespace quorl::e2e
+}  // namespace quorl::testing
 
 #endif  // QUORL_TESTS_SUPPORT_LIBRARY_RUNS_H_

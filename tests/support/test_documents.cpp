@@ -1,26 +1,22 @@
 #include "tests/support/test_documents.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <sstream>
 
-namespace quorl::testing {
+#include "engine/core/status.h"
+#include "tests/support/process.h"
+#include "tests/support/support_failure.h"
 
+namespace quorl::testing {
 namespace {
 
-std::string Quoted(const char* text) { return text == nullptr ? "null" : '"' + Escape(text) + '"'; }
-
-}  // namespace
-
-std::string Escape(std::string_view bytes) {
+template <typename Escaped>
+std::string EscapeWhere(std::string_view bytes, Escaped escaped) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+    if (escaped(byte) || c == '"' || c == '\\') {
       out += "\\x";
       out += kHex[byte >> 4];
       out += kHex[byte & 15];
@@ -29,6 +25,39 @@ std::string Escape(std::string_view bytes) {
     }
   }
   return out;
+}
+
+// A step of building a document that must succeed.
+void Expect(Status status, const char* step) {
+  if (status != Status::kOk) {
+    SupportFailure(std::string("MakeDocument: ") + step + " gave status " +
+                   std::to_string(ToInt(status)));
+  }
+}
+
+}  // namespace
+
+std::string Escape(std::string_view bytes) {
+  return EscapeWhere(bytes, [](unsigned char byte) { return byte < 0x20 || byte >= 0x7F; });
+}
+
+std::string EscapeControls(std::string_view bytes) {
+  return EscapeWhere(bytes, [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; });
+}
+
+std::string Quoted(const char* text) { return text == nullptr ? "null" : '"' + Escape(text) + '"'; }
+
+std::string Mismatch(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  const size_t at = static_cast<size_t>(
+      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first -
+      expected.begin());
+  const size_t line_end = at == 0 ? std::string::npos : expected.rfind('\n', at - 1);
+  const size_t from = line_end == std::string::npos ? 0 : line_end + 1;
+  const auto context = [&](const std::string& text) { return text.substr(from, at - from + 80); };
+  return "differ at byte " + std::to_string(at) + " of " + std::to_string(expected.size()) + "/" +
+         std::to_string(actual.size()) + "\nexpected: " + context(expected) +
+         "\nactual:   " + context(actual);
 }
 
 std::string Dump(const Document& document) {
@@ -71,7 +100,7 @@ Document MakeDocument(Encoding encoding, const Layout& layout) {
     for (const auto& words : sentences) {
       for (const std::string& word : words) paragraph += word;
     }
-    EXPECT_EQ(document.AddParagraph(paragraph), Status::kOk);
+    Expect(document.AddParagraph(paragraph), "AddParagraph");
     const int p = document.paragraph_count() - 1;
     for (const auto& words : sentences) {
       std::string sentence;
@@ -81,30 +110,27 @@ Document MakeDocument(Encoding encoding, const Layout& layout) {
             {static_cast<uint32_t>(sentence.size()), static_cast<uint32_t>(word.size())});
         sentence += word;
       }
-      EXPECT_EQ(document.AppendSentence(p, sentence), Status::kOk);
+      Expect(document.AppendSentence(p, sentence), "AppendSentence");
       const int s = document.sentence_count() - 1;
-      EXPECT_EQ(document.SetWords(s, ranges), Status::kOk);
+      Expect(document.SetWords(s, ranges), "SetWords");
       const int n = static_cast<int>(words.size());
       for (int i = 0; i < n; ++i) {
         const int w = document.WordIndex(s, i);
         const std::string k = std::to_string(w);
-        EXPECT_EQ(document.SetPos(w, "n" + k), Status::kOk);
-        if (w % 3 != 0) {
-          EXPECT_EQ(document.SetNe(w, w % 3 == 1 ? "O" : ""), Status::kOk);
-        }
+        Expect(SetPos(document, w, "n" + k), "SetPos");
+        if (w % 3 != 0) Expect(SetNe(document, w, w % 3 == 1 ? "O" : ""), "SetNe");
         if (w % 4 != 3) {
           const std::string explanation = "sense of " + k;
-          EXPECT_EQ(document.SetSense(
-                        w, "tag" + std::to_string(w % 5),
-                        w % 4 == 2 ? std::nullopt : std::optional<std::string_view>(explanation)),
-                    Status::kOk);
+          Expect(SetSense(document, w, "tag" + std::to_string(w % 5),
+                          w % 4 == 2 ? std::nullopt : std::optional<std::string_view>(explanation)),
+                 "SetSense");
         }
-        EXPECT_EQ(document.SetParse(w, i - 1, i == 0 ? "HED" : "ATT"), Status::kOk);
+        Expect(SetParse(document, w, i - 1, i == 0 ? "HED" : "ATT"), "SetParse");
         if (i == 0) {
-          EXPECT_EQ(document.SetArguments(w, {{"A0", 0, n - 1}, {std::nullopt, n - 1, n - 1}}),
-                    Status::kOk);
+          Expect(document.SetArguments(w, {{"A0", 0, n - 1}, {std::nullopt, n - 1, n - 1}}),
+                 "SetArguments");
         } else if (i == 1) {
-          EXPECT_EQ(document.SetArguments(w, {}), Status::kOk);
+          Expect(document.SetArguments(w, {}), "SetArguments");
         }
       }
     }
@@ -123,49 +149,30 @@ Document SampleDocument() {
                                        {{kZhong, " <&]]> \"tab\t\"", "x"}}});
 }
 
-bool XmllintAvailable() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+Status SetPos(Document& document, int w, std::optional<std::string_view> tag) {
+  return document.SetPosId(w, document.Intern(tag));
+}
+
+Status SetNe(Document& document, int w, std::optional<std::string_view> tag) {
+  return document.SetNeId(w, document.Intern(tag));
+}
+
+Status SetSense(Document& document, int w, std::optional<std::string_view> tag,
+                std::optional<std::string_view> explanation) {
+  const uint32_t tag_id = document.Intern(tag);
+  return document.SetSenseIds(w, tag_id, document.Intern(explanation));
+}
+
+Status SetParse(Document& document, int w, int head, std::optional<std::string_view> label) {
+  return document.SetParseId(w, head, document.Intern(label));
+}
+
+bool XmllintAvailable() { return RunProgram(".", "xmllint", {"--version"}).status == 0; }
 
 std::string XmllintErrors(const std::string& path) {
-  const std::string command = "xmllint --noout '" + path + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "cannot run xmllint";
-  std::string output;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  const int status = pclose(pipe);
-  if (status != 0 && output.empty()) output = "xmllint failed";
-  return output;
-}
-
-void ScratchTest::SetUp() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  start_ = std::filesystem::current_path();
-  const std::filesystem::path folder =
-      start_ / (std::string(test->test_suite_name()) + "." + test->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
-}
-
-void ScratchTest::TearDown() { std::filesystem::current_path(start_); }
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  const ProcessResult run = RunProgram(".", "xmllint", {"--noout", path});
+  if (run.status == 0) return "";
+  return run.err.empty() ? "xmllint exited " + std::to_string(run.status) : run.err;
 }
 
 }  // namespace quorl::testing

@@ -1,19 +1,20 @@
 #include "tests/support/text_codec.h"
 
-#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-namespace quorl::e2e {
+#include "tests/support/support_failure.h"
+
+namespace quorl::testing {
 namespace {
 
 std::string Convert(std::string_view text, const char* from, const char* to) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
+    SupportFailure(std::string("iconv cannot convert ") + from + " to " + to);
     return {};
   }
   std::string out;
@@ -26,9 +27,9 @@ std::string Convert(std::string_view text, const char* from, const char* to) {
     const size_t done = iconv(cd, &in, &in_left, &next, &out_left);
     out.append(buffer, static_cast<size_t>(next - buffer));
     if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-      ADD_FAILURE() << from << " to " << to << ": cannot convert byte "
-                    << static_cast<size_t>(in - text.data()) << " of " << text.size() << " ("
-                    << std::strerror(errno) << ")";
+      SupportFailure(std::string(from) + " to " + to + ": cannot convert byte " +
+                     std::to_string(in - text.data()) + " of " + std::to_string(text.size()) +
+                     " (" + std::strerror(errno) + ")");
       break;
     }
   }
@@ -37,7 +38,6 @@ std::string Convert(std::string_view text, const char* from, const char* to) {
 }
 
 }  // namespace
-
 
 std::string GbkToUtf8(std::string_view gbk) { return Convert(gbk, "GBK", "UTF-8"); }
 std::string Utf8ToGbk(std::string_view utf8) { return Convert(utf8, "UTF-8", "GBK"); }
@@ -65,7 +65,7 @@ ScopedEncoding::~ScopedEncoding() {
   }
 }
 
-}  // namespace quorl::e2e
+}  // namespace quorl::testing
 
 namespace quorl {
 

@@ -16,10 +16,10 @@ void PrintTo(Encoding encoding, std::ostream* out);
 
 }  // namespace quorl
 
-namespace quorl::e2e {
+namespace quorl::testing {
 
-// The text re-encoded; a text that does not convert whole adds a test
-// failure and gives what converted before the fault.
+// The text re-encoded; a text that does not convert whole is a
+// SupportFailure and gives what converted before the fault.
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 
@@ -41,6 +41,6 @@ class ScopedEncoding {
   std::string old_value_;
 };
 
-}  // namespace quorl::e2e
+}  // namespace quorl::testing
 
 #endif  // QUORL_TESTS_SUPPORT_TEXT_CODEC_H_
