@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/encoding.h"
 #include "engine/entities/entity_recognizer.h"
 #include "engine/entities/entity_scorer.h"
 #include "engine/network/tensor_file.h"
@@ -183,6 +184,22 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   ScoreTrace trace;
   ScoreEntityTags(m, k, inputs.data(), n, ex.features.data(), &scores, &trace);
   const std::vector<float> state_mask = mask(n * kStateWidth);
+  // Feature dropout: a dropped memorising feature leaves the score, a kept
+  // one counts 1/(1 - p) times, so that the sum keeps its expectation.
+  std::vector<float> feature_scale;
+  if (noise != 0 && options.feature_dropout > 0.0f) {
+    feature_scale.assign(n * m.templates, 1.0f);
+    const float kept = 1.0f / (1.0f - options.feature_dropout);
+    for (size_t t = 0; t < n; ++t) {
+      for (uint32_t f = 0; f < m.templates; ++f) {
+        if ((options.dropped_templates >> f & 1u) == 0) continue;
+        const float scale = dice.Uniform() < options.feature_dropout ? 0.0f : kept;
+        feature_scale[t * m.templates + f] = scale;
+        const float* w = m.sparse.data() + size_t{ex.features[t * m.templates + f]} * kTagStride;
+        for (size_t j = 0; j < kTags; ++j) scores[t * kTagStride + j] += (scale - 1.0f) * w[j];
+      }
+    }
+  }
   std::vector<float> dropped = trace.states;
   if (drop) {
     // The emission again over the states as dropped, with the features' rows.
@@ -276,8 +293,10 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
     for (size_t j = 0; j < kTags; ++j) g->emis_b[j] += de[j];
     if (options.sparse) {
       for (uint32_t f = 0; f < m.templates; ++f) {
+        const float scale = feature_scale.empty() ? 1.0f : feature_scale[t * m.templates + f];
+        if (scale == 0.0f) continue;
         float* row = g->sparse.data() + size_t{ex.features[t * m.templates + f]} * kTagStride;
-        for (size_t j = 0; j < kTags; ++j) row[j] += de[j];
+        for (size_t j = 0; j < kTags; ++j) row[j] += scale * de[j];
       }
     }
   }
@@ -353,8 +372,68 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   return log_z - gold;
 }
 
-void Train(const std::vector<Example>& examples, const std::vector<size_t>& train,
-           const TrainOptions& options, EntityModel* model,
+std::vector<GoldSentence> SwapEntities(const std::vector<const GoldSentence*>& sentences,
+                                       const std::vector<const GoldSentence*>& pool, int copies,
+                                       double p, uint64_t seed) {
+  auto chars_of = [](const std::string& text) {
+    std::u32string out;
+    for (size_t pos = 0; pos < text.size();) {
+      char32_t cp;
+      pos += DecodeChar(text, pos, Encoding::kUtf8, &cp);
+      out.push_back(cp);
+    }
+    return out;
+  };
+  // Distinct names in a fixed order, so that a rare name is drawn as often as
+  // a common one: what the held-out text brings is mostly names not seen.
+  std::set<std::u32string> distinct[kTypes];
+  for (const GoldSentence* s : pool) {
+    const std::u32string chars = chars_of(s->text);
+    for (const Span& span : s->gold) {
+      if (span.type < kTypes && span.end <= chars.size()) {
+        distinct[span.type].insert(chars.substr(span.begin, span.end - span.begin));
+      }
+    }
+  }
+  std::vector<std::u32string> names[kTypes];
+  for (size_t t = 0; t < kTypes; ++t) names[t].assign(distinct[t].begin(), distinct[t].end());
+  Rng rng(seed);
+  std::vector<GoldSentence> out;
+  for (int c = 0; c < copies; ++c) {
+    for (const GoldSentence* s : sentences) {
+      const std::u32string chars = chars_of(s->text);
+      std::u32string text;
+      GoldSentence copy;
+      size_t at = 0;
+      for (const Span& span : s->gold) {
+        if (span.type >= kTypes || span.begin < at || span.end > chars.size()) continue;
+        text.append(chars, at, span.begin - at);
+        const double dice = rng.Uniform();
+        const uint64_t pick = rng.Next();
+        const std::vector<std::u32string>& list = names[span.type];
+        const std::u32string name = dice < p && !list.empty() ? list[pick % list.size()]
+                                                              : chars.substr(span.begin, span.end - span.begin);
+        copy.gold.push_back({text.size(), text.size() + name.size(), span.type});
+        text += name;
+        at = span.end;
+      }
+      text.append(chars, at, std::u32string::npos);
+      for (char32_t cp : text) AppendUtf8(cp, &copy.text);
+      out.push_back(std::move(copy));
+    }
+  }
+  return out;
+}
+
+NameSet GoldNames(const std::vector<const Example*>& examples) {
+  NameSet names;
+  for (const Example* ex : examples) {
+    for (const Span& s : ex->gold_spans) names.insert(ex->piece.chars.substr(s.begin, s.end - s.begin));
+  }
+  return names;
+}
+
+void Train(const std::vector<const Example*>& train, const TrainOptions& options, EntityModel* model,
            const std::function<void(int, const EntityModel&)>& after_epoch) {
   EntityModel grad, first, second, sum, averaged;
   grad.Resize(model->buckets, model->templates);
@@ -369,14 +448,14 @@ void Train(const std::vector<Example>& examples, const std::vector<size_t>& trai
   rates[6] = options.sparse ? options.sparse_learning_rate : 0.0f;
   const double beta1 = 0.9, beta2 = 0.999, eps = 1e-8;
   uint64_t steps = 0;
-  std::vector<size_t> order = train;
+  std::vector<const Example*> order = train;
   Rng rng(options.seed ^ 0x5EEDull);
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[rng.Next() % i]);
     for (size_t b = 0; b < order.size(); b += options.batch) {
       grad.Resize(model->buckets, model->templates);
       for (size_t e = b; e < std::min(order.size(), b + options.batch); ++e) {
-        LossAndGradient(*model, examples[order[e]], options, &grad,
+        LossAndGradient(*model, *order[e], options, &grad,
                         options.seed * 0x9E3779B97F4A7C15ull + steps * 4096 + (e - b) + 1);
       }
       ++steps;
@@ -414,21 +493,48 @@ void Train(const std::vector<Example>& examples, const std::vector<size_t>& trai
   if (options.average) *model = averaged;
 }
 
-Score Evaluate(const EntityModel& model, const std::vector<Example>& examples,
-               const std::vector<size_t>& indices) {
+Score Evaluate(const std::vector<const EntityModel*>& models, const std::vector<const Example*>& examples,
+               const NameSet* seen, Score* unseen) {
   Score score;
-  std::vector<float> scores;
+  if (models.empty()) return score;
+  // The CRF weights averaged as the emissions are.
+  EntityModel crf;
+  const float share = 1.0f / static_cast<float>(models.size());
+  crf.trans.assign(kTags * kTags, 0.0f);
+  crf.start.assign(kTags, 0.0f);
+  crf.end.assign(kTags, 0.0f);
+  for (const EntityModel* m : models) {
+    for (size_t i = 0; i < crf.trans.size(); ++i) crf.trans[i] += share * m->trans[i];
+    for (size_t i = 0; i < kTags; ++i) {
+      crf.start[i] += share * m->start[i];
+      crf.end[i] += share * m->end[i];
+    }
+  }
+  std::vector<float> scores, sum;
   std::vector<uint8_t> tags;
-  for (size_t i : indices) {
-    const Example& ex = examples[i];
-    ScoreEntityTags(model, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
-                    &scores);
+  auto unseen_only = [&](const Example& ex, const std::vector<Span>& spans) {
+    std::vector<Span> out;
+    for (const Span& s : spans) {
+      if (seen->count(ex.piece.chars.substr(s.begin, s.end - s.begin)) == 0) out.push_back(s);
+    }
+    return out;
+  };
+  for (const Example* e : examples) {
+    const Example& ex = *e;
+    sum.assign(ex.n * kTagStride, 0.0f);
+    for (const EntityModel* m : models) {
+      ScoreEntityTags(*m, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
+                      &scores);
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += share * scores[i];
+    }
     const std::vector<TagMask> masks = EdgeMasks(ex.piece);
     tags.resize(ex.n);
-    DecodeEntityTags(model, scores.data(), ex.n, masks.data(), tags.data());
+    DecodeEntityTags(models.size() == 1 ? *models[0] : crf, sum.data(), ex.n, masks.data(), tags.data());
     const std::vector<const char*> word_tags =
         WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
-    score.Add(ex.gold_spans, SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end));
+    const std::vector<Span> predicted = SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end);
+    score.Add(ex.gold_spans, predicted);
+    if (seen != nullptr && unseen != nullptr) unseen->Add(unseen_only(ex, ex.gold_spans), unseen_only(ex, predicted));
   }
   return score;
 }
