@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +93,46 @@ TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
   }
   const size_t row = f.example.features[2 * kFeatureTemplates + 3];
   check("feature table", &f.model.sparse, gradient.sparse, row * kTagStride + 7);
+}
+
+// Entity-swap copies keep the context and move the spans onto the names put
+// in, each drawn from the pool's names of its own type.
+TEST(EntityTrainerTest, SwapsEntitiesForNamesOfTheirType) {
+  // "张三在北京" with [PER 张三] [LOC 北京]; the pool adds one name of each type.
+  const GoldSentence sentence{"张三在北京", {{0, 2, 0}, {3, 5, 1}}};
+  const GoldSentence pool{"李四去上海市", {{0, 2, 0}, {3, 6, 1}}};
+  auto dump = [](const GoldSentence& s) {
+    std::string out = s.text;
+    for (const Span& span : s.gold) {
+      out += " [" + std::string(TypeName(span.type)) + " " + std::to_string(span.begin) + "," +
+             std::to_string(span.end) + "]";
+    }
+    return out;
+  };
+  struct Row {
+    const char* name;
+    double p;
+    std::vector<std::string> allowed;
+  } rows[] = {
+      {"never", 0.0, {"张三在北京 [PER 0,2] [LOC 3,5]"}},
+      {"always",
+       1.0,
+       {"张三在北京 [PER 0,2] [LOC 3,5]", "李四在北京 [PER 0,2] [LOC 3,5]", "张三在上海市 [PER 0,2] [LOC 3,6]",
+        "李四在上海市 [PER 0,2] [LOC 3,6]"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<GoldSentence> copies = SwapEntities({&sentence}, {&sentence, &pool}, 40, row.p, 3);
+    ASSERT_EQ(copies.size(), 40u);
+    std::set<std::string> seen;
+    for (const GoldSentence& c : copies) {
+      const std::string got = dump(c);
+      EXPECT_NE(std::find(row.allowed.begin(), row.allowed.end(), got), row.allowed.end()) << got;
+      seen.insert(got);
+    }
+    // Forty draws of two coins each show every combination.
+    EXPECT_EQ(seen.size(), row.allowed.size());
+  }
 }
 
 }  // namespace

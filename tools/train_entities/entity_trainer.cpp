@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/encoding.h"
+#include "engine/core/file_io.h"
 #include "engine/entities/entity_recognizer.h"
 #include "engine/entities/entity_scorer.h"
 #include "engine/network/tensor_file.h"
@@ -157,6 +158,53 @@ bool InitialModel(const std::string& network_dir, const TrainOptions& options, E
     for (size_t t = 0; t < kTags; ++t) {
       model->emis_w[q * kTagStride + t] = static_cast<float>((rng.Uniform() * 2 - 1) * 0.05);
     }
+  }
+  if (!options.network_emission) return true;
+  // The network's own emission read as the layer's: B and S from X-B, I and
+  // E from X-I, O from the mean of the other labels (the CRF, not these
+  // columns, sets how far O must lead).
+  std::vector<float> emis_w, emis_b;
+  const int64_t labels = 57;
+  if (ReadTensorFile(dir + "fc_4.w_0", {2 * h, labels}, &emis_w, error) != Status::kOk ||
+      ReadTensorFile(dir + "fc_4.b_0", {labels}, &emis_b, error) != Status::kOk) {
+    return false;
+  }
+  // The labels' places from tag.dic: PER-B, PER-I, LOC-B, LOC-I, ORG-B, ORG-I.
+  std::string text, why;
+  LabelSet label_set;
+  if (ReadWholeFile(network_dir + "/tag.dic", &text) != Status::kOk ||
+      label_set.Parse(text, 57, &why) != Status::kOk) {
+    *error = network_dir + "/tag.dic: cannot read its labels";
+    return false;
+  }
+  size_t entity_label[kTypes][2];
+  bool is_entity[57] = {};
+  for (size_t type = 0; type < kTypes; ++type) {
+    for (int i = 0; i < 2; ++i) {
+      entity_label[type][i] = label_set.Find(std::string(TypeName(type)) + (i == 0 ? "-B" : "-I"));
+      if (entity_label[type][i] >= 57) {
+        *error = network_dir + "/tag.dic: no label for " + TypeName(type);
+        return false;
+      }
+      is_entity[entity_label[type][i]] = true;
+    }
+  }
+  auto column = [&](size_t row_q, size_t tag) -> float {
+    const float* w = row_q < kStateWidth ? emis_w.data() + row_q * 57 : emis_b.data();
+    if (tag == kOutside) {
+      float sum = 0;
+      for (size_t l = 0; l < 57; ++l) {
+        if (!is_entity[l]) sum += w[l];
+      }
+      return sum / 51.0f;
+    }
+    const Part part = PartOf(tag);
+    const bool begins = part == kBegin || part == kSingle;
+    return w[entity_label[TypeOf(tag)][begins ? 0 : 1]];
+  };
+  for (size_t t = 0; t < kTags; ++t) {
+    for (size_t q = 0; q < kStateWidth; ++q) model->emis_w[q * kTagStride + t] = column(q, t);
+    model->emis_b[t] = column(kStateWidth, t);
   }
   return true;
 }
@@ -423,6 +471,33 @@ std::vector<GoldSentence> SwapEntities(const std::vector<const GoldSentence*>& s
     }
   }
   return out;
+}
+
+std::vector<const Example*> PseudoLabel(const EntityModel& model, double min_confidence,
+                                        std::vector<Example>* examples) {
+  TrainOptions forward_only;
+  forward_only.sparse = false;
+  forward_only.tune_gru = false;
+  EntityModel scratch;
+  scratch.Resize(model.buckets, model.templates);
+  std::vector<const Example*> kept;
+  std::vector<float> scores;
+  std::vector<uint8_t> tags;
+  for (Example& ex : *examples) {
+    if (ex.n == 0) continue;
+    ScoreEntityTags(model, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
+                    &scores);
+    const std::vector<TagMask> masks = EdgeMasks(ex.piece);
+    tags.resize(ex.n);
+    DecodeEntityTags(model, scores.data(), ex.n, masks.data(), tags.data());
+    const std::vector<const char*> word_tags =
+        WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
+    ex.gold_spans = SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end);
+    GoldTags(ex.gold_spans, ex.n, &ex.gold);
+    const double loss = LossAndGradient(model, ex, forward_only, &scratch);
+    if (std::exp(-loss) >= min_confidence) kept.push_back(&ex);
+  }
+  return kept;
 }
 
 NameSet GoldNames(const std::vector<const Example*>& examples) {

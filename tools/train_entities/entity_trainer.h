@@ -52,6 +52,7 @@ struct TrainOptions {
   // bit per template) left out of a character's score in training.
   float feature_dropout = 0.0f;
   uint32_t dropped_templates = kLexicalTemplates;
+  bool network_emission = false;  // start the emission from the network's own (fc_4)
 };
 
 // The layer initialised from the network's second BiGRU layer (model_dir's
@@ -67,6 +68,12 @@ bool InitialModel(const std::string& network_dir, const TrainOptions& options, E
 std::vector<GoldSentence> SwapEntities(const std::vector<const GoldSentence*>& sentences,
                                        const std::vector<const GoldSentence*>& pool, int copies,
                                        double p, uint64_t seed);
+
+// Self-training: gives each example the model's best tags (decoded as the
+// recogniser does) as its gold, and returns those whose tags the model
+// finds at least min_confidence likely (the path's probability).
+std::vector<const Example*> PseudoLabel(const EntityModel& model, double min_confidence,
+                                        std::vector<Example>* examples);
 
 // The surface strings of the gold entities of some examples.
 using NameSet = std::set<std::u32string>;

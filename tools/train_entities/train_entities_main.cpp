@@ -11,12 +11,15 @@
 // in --cv), --feature-dropout P (of the memorising templates, or those of
 // --dropped-templates LIST), --swap-copies N and --swap-prob P (entity-swap
 // copies of the training sentences), --ensemble K (--cv: K seeds per fold,
-// their scores averaged), --outside-bias X (lowers the O score by X in the
+// their scores averaged), --unlabeled FILE (self-training on its lines,
+// those read with at least --confidence X), --network-emission (the
+// emission starts from the network's own), --outside-bias X (lowers the O score by X in the
 // model written; with --cv a list, "0,0.5,1", each measured on each type).
 // The lexical network and the segmenter's data come from $QUORL_DATA_DIR or
 // the configured data folder.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -64,7 +67,7 @@ int Usage() {
                "       [--sparse-lr X] [--buckets B] [--batch N] [--seed S] [--no-sparse] [--no-gru]\n"
                "       [--average] [--dropout P] [--templates N] [--threads T] [--outside-bias X[,X...]]\n"
                "       [--feature-dropout P] [--dropped-templates LIST] [--swap-copies N] [--swap-prob P]\n"
-               "       [--ensemble K]\n");
+               "       [--ensemble K] [--unlabeled FILE [--confidence X]] [--network-emission]\n");
   return 2;
 }
 
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
   TrainOptions options;
   std::vector<float> outside_biases = {0.0f};
   int swap_copies = 0, ensemble = 1;
-  double swap_prob = 0.5;
+  double swap_prob = 0.5, confidence = 0.5;
+  std::string unlabeled_path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -127,6 +131,9 @@ int main(int argc, char** argv) {
     else if (arg == "--swap-copies" && (v = value())) swap_copies = std::atoi(v);
     else if (arg == "--swap-prob" && (v = value())) swap_prob = std::strtod(v, nullptr);
     else if (arg == "--ensemble" && (v = value())) ensemble = std::atoi(v);
+    else if (arg == "--unlabeled" && (v = value())) unlabeled_path = v;
+    else if (arg == "--network-emission") options.network_emission = true;
+    else if (arg == "--confidence" && (v = value())) confidence = std::strtod(v, nullptr);
     else return Usage();
   }
   if (train_path.empty() || (out_path.empty() == (folds == 0)) || folds == 1 || folds < 0 ||
@@ -172,6 +179,22 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "train_entities: %zu sentences (%zu dropped), %zu examples\n", sentences.size(),
                dropped, examples.size());
 
+  std::vector<Example> unlabeled;
+  if (!unlabeled_path.empty()) {
+    std::string text;
+    if (ReadWholeFile(unlabeled_path.c_str(), &text) != Status::kOk) {
+      std::fprintf(stderr, "train_entities: cannot read %s\n", unlabeled_path.c_str());
+      return 1;
+    }
+    std::vector<GoldSentence> lines;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      if (end > at) lines.push_back({text.substr(at, end - at), {}});
+      at = end + 1;
+    }
+    unlabeled = PrepareExamples(lines, *network, *lexicon, &proper_nouns, options.buckets, options.templates);
+    std::fprintf(stderr, "train_entities: %zu unannotated sentences\n", unlabeled.size());
+  }
   std::vector<const GoldSentence*> all_sentences;
   for (const GoldSentence& g : sentences) all_sentences.push_back(&g);
   if (folds == 0) {
@@ -187,6 +210,17 @@ int main(int argc, char** argv) {
     Train(train, options, &model, [](int epoch, const EntityModel&) {
       std::fprintf(stderr, "train_entities: epoch %d done\n", epoch);
     });
+    if (!unlabeled.empty()) {
+      // Again from the start, with the first model's confident readings of
+      // the unannotated text beside the gold.
+      for (const Example* ex : PseudoLabel(model, confidence, &unlabeled)) train.push_back(ex);
+      std::fprintf(stderr, "train_entities: %zu training examples with the self-labelled ones\n",
+                   train.size());
+      model = initial;
+      Train(train, options, &model, [](int epoch, const EntityModel&) {
+        std::fprintf(stderr, "train_entities: self-trained epoch %d done\n", epoch);
+      });
+    }
     const std::string bytes = SerializeEntityModel(Biased(model, outside_biases[0]));
     if (WriteFileAtomically(out_path.c_str(), [&](std::FILE* f) {
           return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -270,7 +304,22 @@ int main(int argc, char** argv) {
       std::string ignored;
       InitialModel(network_dir, mine, &model, &ignored);
     }
-    Train(fold.train, mine, &model, [&](int epoch, const EntityModel& m) {
+    std::vector<Example> own_unlabeled;
+    std::vector<const Example*> train = fold.train;
+    if (!unlabeled.empty()) {
+      Train(train, mine, &model, nullptr);
+      own_unlabeled = unlabeled;
+      const std::vector<const Example*> pseudo = PseudoLabel(model, confidence, &own_unlabeled);
+      train.insert(train.end(), pseudo.begin(), pseudo.end());
+      std::fprintf(stderr, "fold %zu: %zu of %zu unannotated sentences kept\n", f, pseudo.size(),
+                   own_unlabeled.size());
+      model = initial;
+      if (k > 0) {
+        std::string ignored;
+        InitialModel(network_dir, mine, &model, &ignored);
+      }
+    }
+    Train(train, mine, &model, [&](int epoch, const EntityModel& m) {
       if (k != 0) return;
       Score unseen;
       const Score s = Evaluate({&m}, fold.held, &fold.seen, &unseen);
