@@ -46,12 +46,21 @@ struct Fixture {
     // O, S-LOC, B-ORG, I-ORG, E-ORG, O.
     ex.gold = {0, static_cast<uint8_t>(TagOf(1, kSingle)), static_cast<uint8_t>(TagOf(2, kBegin)),
                static_cast<uint8_t>(TagOf(2, kInside)), static_cast<uint8_t>(TagOf(2, kEnd)), 0};
+    ex.word_gold = ex.gold;
+    // Words [0,1) [1,2) [2,4) [4,5) [5,6): the masks leave the gold reachable
+    // and cut off paths with an edge inside [2,4).
+    ex.piece.word_begin = {0, 1, 2, 4, 5};
+    ex.piece.word_end = {1, 2, 4, 5, 6};
+    ex.piece.word_pos.assign(5, "n");
+    ex.piece.chars = U"abcdef";
   }
 };
 
-// Each array's gradient matches central differences at a few of its entries.
-TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
+// Each array's gradient matches central differences at a few of its entries,
+// over all paths and over the word-edge paths alone.
+void CheckGradient(bool masked) {
   Fixture f;
+  f.options.masked = masked;
   EntityModel gradient;
   gradient.Resize(f.options.buckets, kFeatureTemplates);
   LossAndGradient(f.model, f.example, f.options, &gradient);
@@ -93,6 +102,13 @@ TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
   }
   const size_t row = f.example.features[2 * kFeatureTemplates + 3];
   check("feature table", &f.model.sparse, gradient.sparse, row * kTagStride + 7);
+}
+
+TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
+  for (bool masked : {false, true}) {
+    SCOPED_TRACE(masked ? "word-edge paths" : "all paths");
+    CheckGradient(masked);
+  }
 }
 
 // Entity-swap copies keep the context and move the spans onto the names put

@@ -83,6 +83,11 @@ void GoldTags(const std::vector<Span>& spans, size_t n, std::vector<uint8_t>* ta
   }
 }
 
+// The spans as the words can hold them: each takes the words wholly inside.
+std::vector<Span> WordSpans(const std::vector<Span>& spans, const Piece& piece) {
+  return SpansOfWordTags(WordTags(spans, piece.word_begin, piece.word_end), piece.word_begin, piece.word_end);
+}
+
 }  // namespace
 
 std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
@@ -103,6 +108,7 @@ std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
     ex.n = ex.piece.chars.size();
     ex.gold_spans = s.gold;
     GoldTags(s.gold, ex.n, &ex.gold);
+    GoldTags(WordSpans(s.gold, ex.piece), ex.n, &ex.word_gold);
     examples.push_back(std::move(ex));
   }
   NetworkRequest request;
@@ -267,17 +273,22 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   for (size_t a = 0; a < kTags; ++a) {
     for (size_t b = 0; b < kTags; ++b) trans[a][b] = MayFollow(a, b) ? m.trans[a * kTags + b] : kNever;
   }
+  // Trained on the paths decoding may take (word edges) when masked.
+  const std::vector<TagMask> masks = options.masked ? EdgeMasks(ex.piece) : std::vector<TagMask>();
+  auto allowed = [&](size_t t, size_t tag) { return masks.empty() || (masks[t] >> tag & 1u) != 0; };
   std::vector<double> alpha(n * kTags), beta(n * kTags);
   double tmp[kTags];
-  for (size_t j = 0; j < kTags; ++j) alpha[j] = MayStart(j) ? m.start[j] + double{scores[j]} : kNever;
+  for (size_t j = 0; j < kTags; ++j) {
+    alpha[j] = MayStart(j) && allowed(0, j) ? m.start[j] + double{scores[j]} : kNever;
+  }
   for (size_t t = 1; t < n; ++t) {
     for (size_t j = 0; j < kTags; ++j) {
       for (size_t i = 0; i < kTags; ++i) tmp[i] = alpha[(t - 1) * kTags + i] + trans[i][j];
-      alpha[t * kTags + j] = LogSumExp(tmp, kTags) + scores[t * kTagStride + j];
+      alpha[t * kTags + j] = allowed(t, j) ? LogSumExp(tmp, kTags) + scores[t * kTagStride + j] : kNever;
     }
   }
   for (size_t j = 0; j < kTags; ++j) {
-    beta[(n - 1) * kTags + j] = MayEnd(j) ? double{m.end[j]} : kNever;
+    beta[(n - 1) * kTags + j] = MayEnd(j) && allowed(n - 1, j) ? double{m.end[j]} : kNever;
     tmp[j] = alpha[(n - 1) * kTags + j] + beta[(n - 1) * kTags + j];
   }
   const double log_z = LogSumExp(tmp, kTags);
@@ -286,10 +297,10 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
       for (size_t j = 0; j < kTags; ++j) {
         tmp[j] = trans[i][j] + scores[(t + 1) * kTagStride + j] + beta[(t + 1) * kTags + j];
       }
-      beta[t * kTags + i] = LogSumExp(tmp, kTags);
+      beta[t * kTags + i] = allowed(t, i) ? LogSumExp(tmp, kTags) : kNever;
     }
   }
-  const std::vector<uint8_t>& y = ex.gold;
+  const std::vector<uint8_t>& y = options.masked ? ex.word_gold : ex.gold;
   double gold = m.start[y[0]] + double{m.end[y[n - 1]]};
   for (size_t t = 0; t < n; ++t) gold += scores[t * kTagStride + y[t]];
   for (size_t t = 1; t < n; ++t) gold += trans[y[t - 1]][y[t]];
@@ -494,6 +505,7 @@ std::vector<const Example*> PseudoLabel(const EntityModel& model, double min_con
         WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
     ex.gold_spans = SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end);
     GoldTags(ex.gold_spans, ex.n, &ex.gold);
+    ex.word_gold = ex.gold;
     const double loss = LossAndGradient(model, ex, forward_only, &scratch);
     if (std::exp(-loss) >= min_confidence) kept.push_back(&ex);
   }

@@ -26,6 +26,7 @@ struct Example {
   std::vector<float> first_states;  // n × kInputWidth
   std::vector<uint32_t> features;   // n × the model's templates
   std::vector<uint8_t> gold;        // a tag per character
+  std::vector<uint8_t> word_gold;   // the same with each span cut to the words wholly inside it
   Piece piece;                      // the segmenter's words
   std::vector<Span> gold_spans;
 };
@@ -53,6 +54,7 @@ struct TrainOptions {
   float feature_dropout = 0.0f;
   uint32_t dropped_templates = kLexicalTemplates;
   bool network_emission = false;  // start the emission from the network's own (fc_4)
+  bool masked = false;            // the CRF over word-edge paths only, against word_gold
 };
 
 // The layer initialised from the network's second BiGRU layer (model_dir's

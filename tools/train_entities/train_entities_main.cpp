@@ -13,7 +13,8 @@
 // copies of the training sentences), --ensemble K (--cv: K seeds per fold,
 // their scores averaged), --unlabeled FILE (self-training on its lines,
 // those read with at least --confidence X), --network-emission (the
-// emission starts from the network's own), --outside-bias X (lowers the O score by X in the
+// emission starts from the network's own), --masked (trained on the paths
+// along the segmenter's word edges that decoding takes), --outside-bias X (lowers the O score by X in the
 // model written; with --cv a list, "0,0.5,1", each measured on each type).
 // The lexical network and the segmenter's data come from $QUORL_DATA_DIR or
 // the configured data folder.
@@ -67,7 +68,8 @@ int Usage() {
                "       [--sparse-lr X] [--buckets B] [--batch N] [--seed S] [--no-sparse] [--no-gru]\n"
                "       [--average] [--dropout P] [--templates N] [--threads T] [--outside-bias X[,X...]]\n"
                "       [--feature-dropout P] [--dropped-templates LIST] [--swap-copies N] [--swap-prob P]\n"
-               "       [--ensemble K] [--unlabeled FILE [--confidence X]] [--network-emission]\n");
+               "       [--ensemble K] [--unlabeled FILE [--confidence X]] [--network-emission]\n"
+               "       [--masked]\n");
   return 2;
 }
 
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     else if (arg == "--ensemble" && (v = value())) ensemble = std::atoi(v);
     else if (arg == "--unlabeled" && (v = value())) unlabeled_path = v;
     else if (arg == "--network-emission") options.network_emission = true;
+    else if (arg == "--masked") options.masked = true;
     else if (arg == "--confidence" && (v = value())) confidence = std::strtod(v, nullptr);
     else return Usage();
   }
