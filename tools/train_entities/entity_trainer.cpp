@@ -584,19 +584,11 @@ Score Evaluate(const std::vector<const EntityModel*>& models, const std::vector<
                const NameSet* seen, Score* unseen) {
   Score score;
   if (models.empty()) return score;
-  // The CRF weights averaged as the emissions are.
-  EntityModel crf;
+  // The CRF weights averaged as the emissions are, as the recogniser does.
+  std::vector<EntityModel> copies;
+  for (const EntityModel* m : models) copies.push_back(*m);
+  const EntityModel crf = AveragedCrf(copies);
   const float share = 1.0f / static_cast<float>(models.size());
-  crf.trans.assign(kTags * kTags, 0.0f);
-  crf.start.assign(kTags, 0.0f);
-  crf.end.assign(kTags, 0.0f);
-  for (const EntityModel* m : models) {
-    for (size_t i = 0; i < crf.trans.size(); ++i) crf.trans[i] += share * m->trans[i];
-    for (size_t i = 0; i < kTags; ++i) {
-      crf.start[i] += share * m->start[i];
-      crf.end[i] += share * m->end[i];
-    }
-  }
   std::vector<float> scores, sum;
   std::vector<uint8_t> tags;
   auto unseen_only = [&](const Example& ex, const std::vector<Span>& spans) {
@@ -616,7 +608,7 @@ Score Evaluate(const std::vector<const EntityModel*>& models, const std::vector<
     }
     const std::vector<TagMask> masks = EdgeMasks(ex.piece);
     tags.resize(ex.n);
-    DecodeEntityTags(models.size() == 1 ? *models[0] : crf, sum.data(), ex.n, masks.data(), tags.data());
+    DecodeEntityTags(crf, sum.data(), ex.n, masks.data(), tags.data());
     const std::vector<const char*> word_tags =
         WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
     const std::vector<Span> predicted = SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end);

@@ -10,8 +10,8 @@
 // --templates N (the first N feature templates), --threads T (models at once
 // in --cv), --feature-dropout P (of the memorising templates, or those of
 // --dropped-templates LIST), --swap-copies N and --swap-prob P (entity-swap
-// copies of the training sentences), --ensemble K (--cv: K seeds per fold,
-// their scores averaged), --unlabeled FILE (self-training on its lines,
+// copies of the training sentences), --ensemble K (K members from K seeds,
+// their scores averaged; trained side by side), --unlabeled FILE (self-training on its lines,
 // those read with at least --confidence X), --network-emission (the
 // emission starts from the network's own), --masked (trained on the paths
 // along the segmenter's word edges that decoding takes), --outside-bias X (lowers the O score by X in the
@@ -209,22 +209,34 @@ int main(int argc, char** argv) {
     std::vector<const Example*> train;
     for (const Example& ex : examples) train.push_back(&ex);
     for (const Example& ex : swapped) train.push_back(&ex);
-    EntityModel model = initial;
-    Train(train, options, &model, [](int epoch, const EntityModel&) {
-      std::fprintf(stderr, "train_entities: epoch %d done\n", epoch);
-    });
-    if (!unlabeled.empty()) {
-      // Again from the start, with the first model's confident readings of
-      // the unannotated text beside the gold.
-      for (const Example* ex : PseudoLabel(model, confidence, &unlabeled)) train.push_back(ex);
-      std::fprintf(stderr, "train_entities: %zu training examples with the self-labelled ones\n",
-                   train.size());
-      model = initial;
-      Train(train, options, &model, [](int epoch, const EntityModel&) {
-        std::fprintf(stderr, "train_entities: self-trained epoch %d done\n", epoch);
+    // The members, each from its own seed on its own thread: a member's
+    // bytes do not depend on the others or on the thread count.
+    std::vector<EntityModel> members(static_cast<size_t>(ensemble));
+    auto train_member = [&](size_t k) {
+      TrainOptions mine = options;
+      mine.seed = options.seed + 7919 * k;
+      EntityModel model = initial;
+      std::string ignored;
+      if (k > 0) InitialModel(network_dir, mine, &model, &ignored);
+      std::vector<const Example*> own = train;
+      Train(own, mine, &model, [k](int epoch, const EntityModel&) {
+        std::fprintf(stderr, "train_entities: member %zu epoch %d done\n", k, epoch);
       });
-    }
-    const std::string bytes = SerializeEntityModel(Biased(model, outside_biases[0]));
+      if (!unlabeled.empty()) {
+        // Again from the start, with this member's confident readings of the
+        // unannotated text beside the gold.
+        std::vector<Example> readings = unlabeled;
+        for (const Example* ex : PseudoLabel(model, confidence, &readings)) own.push_back(ex);
+        model = initial;
+        if (k > 0) InitialModel(network_dir, mine, &model, &ignored);
+        Train(own, mine, &model, nullptr);
+      }
+      members[k] = Biased(model, outside_biases[0]);
+    };
+    std::vector<std::thread> workers;
+    for (size_t k = 0; k < members.size(); ++k) workers.emplace_back(train_member, k);
+    for (std::thread& t : workers) t.join();
+    const std::string bytes = SerializeEntityModel(members);
     if (WriteFileAtomically(out_path.c_str(), [&](std::FILE* f) {
           return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         }) != Status::kOk) {
