@@ -496,8 +496,10 @@ std::vector<const Example*> PseudoLabel(const EntityModel& model, double min_con
   std::vector<uint8_t> tags;
   for (Example& ex : *examples) {
     if (ex.n == 0) continue;
-    ScoreEntityTags(model, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
-                    &scores);
+    // The baseline kernels: these readings train the next model, whose bytes
+    // must not depend on the CPU.
+    ScoreEntityTags(model, network::BaselineKernels(), ex.first_states.data(), ex.n,
+                    ex.features.data(), &scores);
     const std::vector<TagMask> masks = EdgeMasks(ex.piece);
     tags.resize(ex.n);
     DecodeEntityTags(model, scores.data(), ex.n, masks.data(), tags.data());
