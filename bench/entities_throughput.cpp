@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   std::printf("text bytes %zu chars %zu sentences %zu\n", text.size(), chars, sentences.size());
   std::printf("segmenter        %.3f s  %.0f chars/s\n", segment, chars / segment);
   std::printf("network labels   %.3f s  %.0f chars/s\n", network, chars / network);
-  std::printf("trained layer    %.3f s  %.0f chars/s\n", trained, chars / trained);
+  std::printf("trained layer    %.3f s  %.0f chars/s  (%zu members)\n", trained, chars / trained,
+              recognizer->members().size());
   return 0;
 }

@@ -13,8 +13,10 @@ out=${1:-$repo/models/entities_gsd.qent}
 
 # The options every figure in models/README.md and the report comes from,
 # chosen by cross-validation on the training split (train_entities --cv).
-options=(--epochs 6 --lr 2e-3 --sparse-lr 2e-3 --batch 8 --buckets 32768 --templates 15
-         --average --dropout 0.2 --seed 20260815)
+# Two members from two seeds, trained side by side on two threads (each on
+# one thread, so the bytes do not depend on the thread count).
+options=(--epochs 10 --lr 2e-3 --sparse-lr 2e-3 --batch 8 --buckets 32768 --templates 15
+         --average --dropout 0.2 --network-emission --ensemble 2 --seed 20260815)
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$repo" -B "$build" >/dev/null
 cmake --build "$build" --target train_entities -j 8 >/dev/null

@@ -18,6 +18,9 @@ namespace quorl::entities {
 inline constexpr uint32_t kFeatureTemplates = 15;
 // The first template that reads CC-CEDICT's proper nouns.
 inline constexpr uint32_t kFirstProperNounTemplate = 12;
+// The templates that name characters or a word's own text (a bit per
+// template): those that can learn a training name by heart.
+inline constexpr uint32_t kLexicalTemplates = 0x11Fu;  // 0-4 and 8
 
 // One sentence as the features see it: its characters, the network's label
 // of each, the segmenter's words as character ranges with their tags (in

@@ -9,8 +9,9 @@ namespace quorl::entities {
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'E', 'N', 'T'};
-constexpr uint32_t kVersion = 1;
-constexpr uint32_t kSections = 11;
+// Version 2 holds one or more members; version 1, still read, held one.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kMemberSections = 10;
 // Bounds the table before any size is multiplied out.
 constexpr uint32_t kMaxBuckets = 1u << 22;
 constexpr uint32_t kMaxTemplates = 64;
@@ -59,41 +60,55 @@ void EntityModel::Resize(uint32_t bucket_count, uint32_t template_count) {
   for (const Section& s : Sections(this)) s.values->assign(s.rows * s.stride, 0.0f);
 }
 
-std::string SerializeEntityModel(const EntityModel& model) {
-  EntityModel& m = const_cast<EntityModel&>(model);  // Sections only reads through it here
-  const std::vector<Section> sections = Sections(&m);
+std::string SerializeEntityModel(const std::vector<EntityModel>& members) {
   std::string out(kMagic, 4);
   PutU32(&out, kVersion);
-  PutU32(&out, kSections);
-  // Section 0: the dimensions; then one per float array.
+  PutU32(&out, static_cast<uint32_t>(1 + kMemberSections * members.size()));
+  // Section 0: the dimensions; then one per float array of each member.
   PutU64(&out, 8);
-  for (const Section& s : sections) PutU64(&out, uint64_t{s.rows} * s.width * 4);
-  PutU32(&out, model.buckets);
-  PutU32(&out, model.templates);
-  for (const Section& s : sections) {
-    for (size_t r = 0; r < s.rows; ++r) {
-      for (size_t c = 0; c < s.width; ++c) {
-        uint32_t bits;
-        std::memcpy(&bits, &(*s.values)[r * s.stride + c], 4);
-        PutU32(&out, bits);
+  std::vector<std::vector<Section>> sections;
+  for (const EntityModel& model : members) {
+    sections.push_back(Sections(const_cast<EntityModel*>(&model)));  // only read through here
+    for (const Section& s : sections.back()) PutU64(&out, uint64_t{s.rows} * s.width * 4);
+  }
+  PutU32(&out, members.empty() ? 0 : members[0].buckets);
+  PutU32(&out, members.empty() ? 0 : members[0].templates);
+  for (const std::vector<Section>& member : sections) {
+    for (const Section& s : member) {
+      for (size_t r = 0; r < s.rows; ++r) {
+        for (size_t c = 0; c < s.width; ++c) {
+          uint32_t bits;
+          std::memcpy(&bits, &(*s.values)[r * s.stride + c], 4);
+          PutU32(&out, bits);
+        }
       }
     }
   }
   return out;
 }
 
-Status ParseEntityModel(std::string_view bytes, EntityModel* model, std::string* why) {
-  const size_t header = 4 + 4 + 4 + 8 * kSections;
+Status ParseEntityModel(std::string_view bytes, std::vector<EntityModel>* members, std::string* why) {
+  members->clear();
   auto fail = [&](const std::string& what) {
     *why = what;
-    *model = EntityModel();
+    members->clear();
     return Status::kPassUnavailable;
   };
-  if (bytes.size() < header + 8) return fail("truncated header");
+  if (bytes.size() < 12) return fail("truncated header");
   if (std::memcmp(bytes.data(), kMagic, 4) != 0) return fail("not an entity model (bad magic)");
+  // Version 1 is version 2's layout with one member.
   const uint64_t version = GetLe(bytes, 4, 4);
-  if (version != kVersion) return fail("version " + std::to_string(version) + ", expected 1");
-  if (GetLe(bytes, 8, 4) != kSections) return fail("unexpected section count");
+  if (version != kVersion && version != 1) {
+    return fail("version " + std::to_string(version) + ", expected " + std::to_string(kVersion));
+  }
+  const uint64_t section_count = GetLe(bytes, 8, 4);
+  if (section_count < 1 + kMemberSections || (section_count - 1) % kMemberSections != 0 ||
+      (section_count - 1) / kMemberSections > (version == 1 ? 1 : kMaxMembers)) {
+    return fail("unexpected section count");
+  }
+  const size_t count = static_cast<size_t>((section_count - 1) / kMemberSections);
+  const size_t header = 12 + 8 * static_cast<size_t>(section_count);
+  if (bytes.size() < header + 8) return fail("truncated header");
   if (GetLe(bytes, 12, 8) != 8) return fail("dimension section of the wrong size");
   const uint64_t buckets = GetLe(bytes, header, 4);
   const uint64_t templates = GetLe(bytes, header + 4, 4);
@@ -105,8 +120,9 @@ Status ParseEntityModel(std::string_view bytes, EntityModel* model, std::string*
   shape.buckets = static_cast<uint32_t>(buckets);
   const std::vector<Section> planned = Sections(&shape);
   uint64_t total = header + 8;
-  for (size_t i = 0; i < planned.size(); ++i) {
-    const uint64_t want = uint64_t{planned[i].rows} * planned[i].width * 4;
+  for (size_t i = 0; i < count * kMemberSections; ++i) {
+    const Section& p = planned[i % kMemberSections];
+    const uint64_t want = uint64_t{p.rows} * p.width * 4;
     if (GetLe(bytes, 20 + 8 * i, 8) != want) {
       return fail("section " + std::to_string(i + 1) + " of the wrong size");
     }
@@ -115,31 +131,50 @@ Status ParseEntityModel(std::string_view bytes, EntityModel* model, std::string*
   if (bytes.size() != total) {
     return fail(std::to_string(bytes.size()) + " bytes, expected " + std::to_string(total));
   }
-  model->Resize(static_cast<uint32_t>(buckets), static_cast<uint32_t>(templates));
-  const std::vector<Section> sections = Sections(model);
+  members->resize(count);
   size_t at = header + 8;
-  for (const Section& s : sections) {
-    for (size_t r = 0; r < s.rows; ++r) {
-      for (size_t c = 0; c < s.width; ++c, at += 4) {
-        const uint32_t bits = static_cast<uint32_t>(GetLe(bytes, at, 4));
-        float v;
-        std::memcpy(&v, &bits, 4);
-        if (!std::isfinite(v)) return fail("a value is not finite");
-        (*s.values)[r * s.stride + c] = v;
+  for (EntityModel& model : *members) {
+    model.Resize(static_cast<uint32_t>(buckets), static_cast<uint32_t>(templates));
+    for (const Section& s : Sections(&model)) {
+      for (size_t r = 0; r < s.rows; ++r) {
+        for (size_t c = 0; c < s.width; ++c, at += 4) {
+          const uint32_t bits = static_cast<uint32_t>(GetLe(bytes, at, 4));
+          float v;
+          std::memcpy(&v, &bits, 4);
+          if (!std::isfinite(v)) return fail("a value is not finite");
+          (*s.values)[r * s.stride + c] = v;
+        }
       }
     }
   }
   return Status::kOk;
 }
 
-Status LoadEntityModel(const std::string& path, EntityModel* model, std::string* error) {
+EntityModel AveragedCrf(const std::vector<EntityModel>& members) {
+  EntityModel crf;
+  crf.trans.assign(kTags * kTags, 0.0f);
+  crf.start.assign(kTags, 0.0f);
+  crf.end.assign(kTags, 0.0f);
+  if (members.empty()) return crf;
+  const float share = 1.0f / static_cast<float>(members.size());
+  for (const EntityModel& m : members) {
+    for (size_t i = 0; i < crf.trans.size(); ++i) crf.trans[i] += share * m.trans[i];
+    for (size_t i = 0; i < kTags; ++i) {
+      crf.start[i] += share * m.start[i];
+      crf.end[i] += share * m.end[i];
+    }
+  }
+  return crf;
+}
+
+Status LoadEntityModel(const std::string& path, std::vector<EntityModel>* members, std::string* error) {
   std::string bytes, why;
   if (ReadWholeFile(path.c_str(), &bytes) != Status::kOk) {
     *error = "cannot read " + path;
-    *model = EntityModel();
+    members->clear();
     return Status::kPassUnavailable;
   }
-  const Status status = ParseEntityModel(bytes, model, &why);
+  const Status status = ParseEntityModel(bytes, members, &why);
   if (status != Status::kOk) *error = path + ": " + why;
   return status;
 }

@@ -1,6 +1,7 @@
 // The trained entity layer's parameters, and their file (models/README.md):
 // a BiGRU over the lexical network's first-layer states, an emission over
-// the entity tags with hashed indicator features added, and CRF weights.
+// the entity tags with hashed indicator features added, and CRF weights; a
+// file may hold several such members, averaged.
 #ifndef QUORL_ENGINE_ENTITIES_ENTITY_MODEL_H_
 #define QUORL_ENGINE_ENTITIES_ENTITY_MODEL_H_
 
@@ -38,14 +39,23 @@ struct EntityModel {
   void Resize(uint32_t bucket_count, uint32_t template_count);
 };
 
-// The file's bytes.
-std::string SerializeEntityModel(const EntityModel& model);
+// A file holds one to kMaxMembers members of one shape (buckets, templates),
+// trained from different seeds; the run time averages their tag scores and
+// their CRF weights.
+inline constexpr size_t kMaxMembers = 4;
+
+// The file's bytes; the members (at least one) share their shape.
+std::string SerializeEntityModel(const std::vector<EntityModel>& members);
 // Reads a whole file's bytes. kPassUnavailable on any fault (magic, version,
-// a section's size, a short or long file, a value that is not finite), with
-// *why a short phrase.
-Status ParseEntityModel(std::string_view bytes, EntityModel* model, std::string* why);
+// the member count, a section's size, a short or long file, a value that is
+// not finite), with *why a short phrase and *members empty.
+Status ParseEntityModel(std::string_view bytes, std::vector<EntityModel>* members, std::string* why);
 // The same from a file; *error names the file in one line.
-Status LoadEntityModel(const std::string& path, EntityModel* model, std::string* error);
+Status LoadEntityModel(const std::string& path, std::vector<EntityModel>* members, std::string* error);
+
+// What decoding reads of the members: their transitions, start and end
+// weights averaged (the rest left empty).
+EntityModel AveragedCrf(const std::vector<EntityModel>& members);
 
 }  // namespace quorl::entities
 

@@ -57,14 +57,15 @@ Status EntityRecognizer::Load(const LexicalNetwork* network, const std::string& 
   if (network == nullptr) return Status::kBadArgument;
   std::unique_ptr<EntityRecognizer> r(new EntityRecognizer());
   r->network_ = network;
-  const Status status = entities::LoadEntityModel(model_path, &r->model_, error);
+  const Status status = entities::LoadEntityModel(model_path, &r->members_, error);
   if (status != Status::kOk) return status;
-  if (r->model_.templates > entities::kFeatureTemplates) {
-    *error = model_path + ": " + std::to_string(r->model_.templates) +
+  r->crf_ = entities::AveragedCrf(r->members_);
+  if (r->model().templates > entities::kFeatureTemplates) {
+    *error = model_path + ": " + std::to_string(r->model().templates) +
              " feature templates, this build knows " + std::to_string(entities::kFeatureTemplates);
     return Status::kPassUnavailable;
   }
-  if (r->model_.templates > entities::kFirstProperNounTemplate) {
+  if (r->model().templates > entities::kFirstProperNounTemplate) {
     r->proper_nouns_ = std::make_unique<entities::ProperNouns>();
     const Status read = r->proper_nouns_->Load(cedict_path, error);
     if (read != Status::kOk) return read;
@@ -95,7 +96,7 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
     request.first_states = method == Method::kTrained;
     NetworkOutput output;
     std::vector<uint32_t> features;
-    std::vector<float> scores;
+    std::vector<float> scores, member_scores;
     std::vector<uint8_t> char_tags;
     for (size_t first = 0; first < jobs.size();) {
       size_t last = first, chars = 0;
@@ -114,10 +115,20 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
           entities::ExtractFeatures(
               entities::FeaturesInput(jobs[j].piece, output.labels.data() + output.offsets[j - first],
                                       network_->labels(), proper_nouns_.get()),
-              model_.buckets, model_.templates, &features);
+              model().buckets, model().templates, &features);
         }
-        entities::ScoreEntityTagsBatch(model_, network::FastKernels(), output.first_states.data(),
-                                       output.offsets, features.data(), &scores);
+        // The members' scores averaged; one member's as they are.
+        const float share = 1.0f / static_cast<float>(members_.size());
+        for (size_t k = 0; k < members_.size(); ++k) {
+          entities::ScoreEntityTagsBatch(members_[k], network::FastKernels(), output.first_states.data(),
+                                         output.offsets, features.data(), k == 0 ? &scores : &member_scores);
+          if (members_.size() == 1) break;
+          if (k == 0) {
+            for (float& v : scores) v *= share;
+          } else {
+            for (size_t i = 0; i < scores.size(); ++i) scores[i] += share * member_scores[i];
+          }
+        }
       }
       for (size_t j = first; j < last; ++j) {
         const Piece& piece = jobs[j].piece;
@@ -128,7 +139,7 @@ Status EntityRecognizer::Tag(const std::vector<EntitySentence>& sentences,
         if (method == Method::kTrained) {
           const std::vector<entities::TagMask> masks = entities::EdgeMasks(piece);
           char_tags.resize(n);
-          entities::DecodeEntityTags(model_, scores.data() + row * entities::kTagStride, n, masks.data(),
+          entities::DecodeEntityTags(crf_, scores.data() + row * entities::kTagStride, n, masks.data(),
                                      char_tags.data());
           spans = entities::SpansOfTags(char_tags.data(), n);
           // TIME from the network where it overlaps none of the trained spans.

@@ -25,26 +25,57 @@ EntityModel Small() {
 }
 
 std::string Patched(size_t at, uint32_t value) {
-  std::string bytes = SerializeEntityModel(Small());
+  std::string bytes = SerializeEntityModel({Small()});
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   return bytes;
 }
 
-// What is saved loads back the same, and saves to the same bytes.
+// What is saved loads back the same, member by member, and saves to the
+// same bytes.
 TEST(EntityModelTest, RoundTrip) {
-  const std::string bytes = SerializeEntityModel(Small());
-  EntityModel loaded;
+  EntityModel second = Small();
+  for (float& x : second.trans) x = -x;
+  for (float& x : second.sparse) x *= 2;
+  for (size_t count : {1, 2}) {
+    SCOPED_TRACE(count);
+    std::vector<EntityModel> members = {Small(), second};
+    members.resize(count);
+    const std::string bytes = SerializeEntityModel(members);
+    std::vector<EntityModel> loaded;
+    std::string why;
+    ASSERT_EQ(ParseEntityModel(bytes, &loaded, &why), Status::kOk) << why;
+    ASSERT_EQ(loaded.size(), count);
+    for (size_t k = 0; k < count; ++k) {
+      EXPECT_EQ(loaded[k].buckets, 2u);
+      EXPECT_EQ(loaded[k].templates, 3u);
+      EXPECT_EQ(loaded[k].sparse, members[k].sparse);
+      EXPECT_EQ(loaded[k].trans, members[k].trans);
+    }
+    EXPECT_EQ(SerializeEntityModel(loaded), bytes);
+  }
+  // A version 1 file, one member in the same layout, still loads.
+  std::vector<EntityModel> loaded;
   std::string why;
-  ASSERT_EQ(ParseEntityModel(bytes, &loaded, &why), Status::kOk) << why;
-  EXPECT_EQ(loaded.buckets, 2u);
-  EXPECT_EQ(loaded.templates, 3u);
-  EXPECT_EQ(loaded.sparse, Small().sparse);
-  EXPECT_EQ(SerializeEntityModel(loaded), bytes);
+  EXPECT_EQ(ParseEntityModel(Patched(4, 1), &loaded, &why), Status::kOk) << why;
+  EXPECT_EQ(loaded.size(), 1u);
+}
+
+// Decoding reads the members' CRF weights averaged.
+TEST(EntityModelTest, AveragesTheMembersCrf) {
+  EntityModel a = Small(), b = Small();
+  for (float& x : b.trans) x = 3.0f;
+  a.start.assign(kTags, 1.0f);
+  b.start.assign(kTags, 2.0f);
+  const EntityModel crf = AveragedCrf({a, b});
+  EXPECT_FLOAT_EQ(crf.trans[5], 0.5f * a.trans[5] + 1.5f);
+  EXPECT_FLOAT_EQ(crf.start[0], 1.5f);
+  EXPECT_EQ(AveragedCrf({a}).trans, a.trans);
 }
 
 // One refusal per header fault, per bad size, per bad value.
 TEST(EntityModelTest, RefusesBadFiles) {
-  const std::string good = SerializeEntityModel(Small());
+  const std::string good = SerializeEntityModel({Small()});
+  const std::string two = SerializeEntityModel({Small(), Small()});
   const size_t dims = 100, values = 108;
   float nan = std::numeric_limits<float>::quiet_NaN();
   uint32_t nan_bits;
@@ -56,8 +87,19 @@ TEST(EntityModelTest, RefusesBadFiles) {
   } rows[] = {
       {"empty", "", "truncated header"},
       {"bad magic", "XENT" + good.substr(4), "not an entity model (bad magic)"},
-      {"version 2", Patched(4, 2), "version 2, expected 1"},
+      {"version 3", Patched(4, 3), "version 3, expected 2"},
+      {"version 1 with two members", [&] {
+         std::string b = two;
+         b[4] = 1;
+         return b;
+       }(), "unexpected section count"},
       {"section count", Patched(8, 10), "unexpected section count"},
+      {"no members", Patched(8, 1), "unexpected section count"},
+      {"five members", Patched(8, 51), "unexpected section count"},
+      {"one member's values missing", two.substr(0, good.size()),
+       std::to_string(good.size()) + " bytes, expected " + std::to_string(two.size())},
+      {"second member's table", two.substr(0, 20 + 8 * 16) + std::string(8, '\x01') + two.substr(20 + 8 * 17),
+       "section 17 of the wrong size"},
       {"dimension section size", Patched(12, 9), "dimension section of the wrong size"},
       {"no buckets", Patched(dims, 0), "bad bucket count"},
       {"too many buckets", Patched(dims, (1u << 22) + 1), "bad bucket count"},
@@ -72,32 +114,32 @@ TEST(EntityModelTest, RefusesBadFiles) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EntityModel model;
+    std::vector<EntityModel> model;
     std::string why;
     EXPECT_EQ(ParseEntityModel(row.bytes, &model, &why), Status::kPassUnavailable);
     EXPECT_EQ(why, row.why);
-    EXPECT_TRUE(model.proj_w.empty());
+    EXPECT_TRUE(model.empty());
   }
 }
 
 // Truncations anywhere in the header and at steps through the values are
 // refused; only the whole file loads.
 TEST(EntityModelTest, RefusesTruncations) {
-  const std::string good = SerializeEntityModel(Small());
+  const std::string good = SerializeEntityModel({Small()});
   for (size_t length = 0; length < good.size(); length += length < 160 ? 1 : 4093) {
     SCOPED_TRACE(length);
-    EntityModel model;
+    std::vector<EntityModel> model;
     std::string why;
     EXPECT_EQ(ParseEntityModel(good.substr(0, length), &model, &why), Status::kPassUnavailable);
   }
-  EntityModel model;
+  std::vector<EntityModel> model;
   std::string why;
   EXPECT_EQ(ParseEntityModel(good.substr(0, good.size() - 1), &model, &why), Status::kPassUnavailable);
 }
 
 // The loader names the file.
 TEST(EntityModelTest, ErrorNamesTheFile) {
-  EntityModel model;
+  std::vector<EntityModel> model;
   std::string error;
   EXPECT_EQ(LoadEntityModel("no_such_model.qent", &model, &error), Status::kPassUnavailable);
   EXPECT_EQ(error, "cannot read no_such_model.qent");

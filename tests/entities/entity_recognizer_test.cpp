@@ -21,7 +21,7 @@ class EntityRecognizerTest : public testing::Test {
     // what remains is the network's TIME.
     entities::EntityModel zero;
     zero.Resize(16, entities::kFeatureTemplates);
-    std::ofstream("zero.qent", std::ios::binary) << entities::SerializeEntityModel(zero);
+    std::ofstream("zero.qent", std::ios::binary) << entities::SerializeEntityModel({zero});
     std::string error;
     ASSERT_EQ(EntityRecognizer::Load(QUORL_INSTALLED_DATA_DIR, "zero.qent", &recognizer_, &error),
               Status::kOk)

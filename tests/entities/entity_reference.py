@@ -22,25 +22,37 @@ NEVER = -1e30
 
 
 def read_model(path):
+    """The members of the file and, as decoding reads them, their CRF weights averaged."""
     with open(path, 'rb') as f:
         data = f.read()
     assert data[:4] == b'QENT', path
     version, count = np.frombuffer(data[4:12], '<u4')
-    assert version == 1 and count == 11, path
-    sizes = np.frombuffer(data[12:100], '<u8')
-    buckets, templates = np.frombuffer(data[100:108], '<u4')
+    assert (version, count) == (1, 11) or (version == 2 and count % 10 == 1 and 1 <= count // 10 <= 4), path
+    members = int(count // 10)
+    header = 12 + 8 * int(count)
+    sizes = np.frombuffer(data[12:header], '<u8')
+    buckets, templates = np.frombuffer(data[header:header + 8], '<u4')
     shapes = [(256, 768), (768,), (128, 384), (128, 384), (256, TAGS), (TAGS,),
               (int(buckets), TAGS), (TAGS, TAGS), (TAGS,), (TAGS,)]
     names = ['proj_w', 'proj_b', 'gru_f', 'gru_r', 'emis_w', 'emis_b', 'table', 'trans',
              'start', 'end']
-    model = {'templates': int(templates)}
-    at = 108
-    for name, shape, size in zip(names, shapes, sizes[1:]):
-        count = int(np.prod(shape))
-        assert size == count * 4, name
-        model[name] = np.frombuffer(data[at:at + count * 4], '<f4').reshape(shape)
-        at += count * 4
+    model = {'templates': int(templates), 'members': []}
+    at = header + 8
+    for k in range(members):
+        member = {}
+        for i, (name, shape) in enumerate(zip(names, shapes)):
+            n = int(np.prod(shape))
+            assert sizes[1 + 10 * k + i] == n * 4, name
+            member[name] = np.frombuffer(data[at:at + n * 4], '<f4').reshape(shape)
+            at += n * 4
+        model['members'].append(member)
     assert at == len(data), path
+    share = np.float32(1.0 / members)
+    for name in ['trans', 'start', 'end']:
+        total = np.zeros_like(model['members'][0][name])
+        for member in model['members']:
+            total = total + share * member[name]
+        model[name] = total
     return model
 
 
@@ -163,14 +175,17 @@ def tag_sentence(sentence, words, rows, net, model):
     second = lac_reference.bigru(first, net, 1)
     w, b = net['emission']
     labels = [net['labels'][i] for i in lac_reference.viterbi(second @ w + b, net['crf'])]
-    proj = first @ model['proj_w'] + model['proj_b']
-    zero = np.zeros((1, 384), dtype=np.float32)
-    forward = lac_reference.gru(proj[:, :384], model['gru_f'], zero, reverse=False)
-    backward = lac_reference.gru(proj[:, 384:], model['gru_r'], zero, reverse=True)
-    states = np.concatenate([forward, backward], axis=1)
-    scores = states @ model['emis_w'] + model['emis_b']
     rows = np.array(rows, dtype=np.int64).reshape(n, model['templates'])
-    scores = scores + model['table'][rows].sum(axis=1)
+    zero = np.zeros((1, 384), dtype=np.float32)
+    share = np.float32(1.0 / len(model['members']))
+    scores = np.zeros((n, TAGS), dtype=np.float32)
+    for member in model['members']:
+        proj = first @ member['proj_w'] + member['proj_b']
+        forward = lac_reference.gru(proj[:, :384], member['gru_f'], zero, reverse=False)
+        backward = lac_reference.gru(proj[:, 384:], member['gru_r'], zero, reverse=True)
+        states = np.concatenate([forward, backward], axis=1)
+        own = states @ member['emis_w'] + member['emis_b'] + member['table'][rows].sum(axis=1)
+        scores = scores + share * own
     spans = spans_of(viterbi(scores.astype(np.float64), model, masks_of(n, words)))
     trained = list(spans)
     for b, e, kind in network_times(labels):

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,12 +46,21 @@ struct Fixture {
     // O, S-LOC, B-ORG, I-ORG, E-ORG, O.
     ex.gold = {0, static_cast<uint8_t>(TagOf(1, kSingle)), static_cast<uint8_t>(TagOf(2, kBegin)),
                static_cast<uint8_t>(TagOf(2, kInside)), static_cast<uint8_t>(TagOf(2, kEnd)), 0};
+    ex.word_gold = ex.gold;
+    // Words [0,1) [1,2) [2,4) [4,5) [5,6): the masks leave the gold reachable
+    // and cut off paths with an edge inside [2,4).
+    ex.piece.word_begin = {0, 1, 2, 4, 5};
+    ex.piece.word_end = {1, 2, 4, 5, 6};
+    ex.piece.word_pos.assign(5, "n");
+    ex.piece.chars = U"abcdef";
   }
 };
 
-// Each array's gradient matches central differences at a few of its entries.
-TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
+// Each array's gradient matches central differences at a few of its entries,
+// over all paths and over the word-edge paths alone.
+void CheckGradient(bool masked) {
   Fixture f;
+  f.options.masked = masked;
   EntityModel gradient;
   gradient.Resize(f.options.buckets, kFeatureTemplates);
   LossAndGradient(f.model, f.example, f.options, &gradient);
@@ -91,6 +102,53 @@ TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
   }
   const size_t row = f.example.features[2 * kFeatureTemplates + 3];
   check("feature table", &f.model.sparse, gradient.sparse, row * kTagStride + 7);
+}
+
+TEST(EntityTrainerTest, GradientMatchesFiniteDifferences) {
+  for (bool masked : {false, true}) {
+    SCOPED_TRACE(masked ? "word-edge paths" : "all paths");
+    CheckGradient(masked);
+  }
+}
+
+// Entity-swap copies keep the context and move the spans onto the names put
+// in, each drawn from the pool's names of its own type.
+TEST(EntityTrainerTest, SwapsEntitiesForNamesOfTheirType) {
+  // "张三在北京" with [PER 张三] [LOC 北京]; the pool adds one name of each type.
+  const GoldSentence sentence{"张三在北京", {{0, 2, 0}, {3, 5, 1}}};
+  const GoldSentence pool{"李四去上海市", {{0, 2, 0}, {3, 6, 1}}};
+  auto dump = [](const GoldSentence& s) {
+    std::string out = s.text;
+    for (const Span& span : s.gold) {
+      out += " [" + std::string(TypeName(span.type)) + " " + std::to_string(span.begin) + "," +
+             std::to_string(span.end) + "]";
+    }
+    return out;
+  };
+  struct Row {
+    const char* name;
+    double p;
+    std::vector<std::string> allowed;
+  } rows[] = {
+      {"never", 0.0, {"张三在北京 [PER 0,2] [LOC 3,5]"}},
+      {"always",
+       1.0,
+       {"张三在北京 [PER 0,2] [LOC 3,5]", "李四在北京 [PER 0,2] [LOC 3,5]", "张三在上海市 [PER 0,2] [LOC 3,6]",
+        "李四在上海市 [PER 0,2] [LOC 3,6]"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<GoldSentence> copies = SwapEntities({&sentence}, {&sentence, &pool}, 40, row.p, 3);
+    ASSERT_EQ(copies.size(), 40u);
+    std::set<std::string> seen;
+    for (const GoldSentence& c : copies) {
+      const std::string got = dump(c);
+      EXPECT_NE(std::find(row.allowed.begin(), row.allowed.end(), got), row.allowed.end()) << got;
+      seen.insert(got);
+    }
+    // Forty draws of two coins each show every combination.
+    EXPECT_EQ(seen.size(), row.allowed.size());
+  }
 }
 
 }  // namespace

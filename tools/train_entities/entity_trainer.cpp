@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/encoding.h"
+#include "engine/core/file_io.h"
 #include "engine/entities/entity_recognizer.h"
 #include "engine/entities/entity_scorer.h"
 #include "engine/network/tensor_file.h"
@@ -81,6 +83,11 @@ void GoldTags(const std::vector<Span>& spans, size_t n, std::vector<uint8_t>* ta
   }
 }
 
+// The spans as the words can hold them: each takes the words wholly inside.
+std::vector<Span> WordSpans(const std::vector<Span>& spans, const Piece& piece) {
+  return SpansOfWordTags(WordTags(spans, piece.word_begin, piece.word_end), piece.word_begin, piece.word_end);
+}
+
 }  // namespace
 
 std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
@@ -101,6 +108,7 @@ std::vector<Example> PrepareExamples(const std::vector<GoldSentence>& sentences,
     ex.n = ex.piece.chars.size();
     ex.gold_spans = s.gold;
     GoldTags(s.gold, ex.n, &ex.gold);
+    GoldTags(WordSpans(s.gold, ex.piece), ex.n, &ex.word_gold);
     examples.push_back(std::move(ex));
   }
   NetworkRequest request;
@@ -157,6 +165,53 @@ bool InitialModel(const std::string& network_dir, const TrainOptions& options, E
       model->emis_w[q * kTagStride + t] = static_cast<float>((rng.Uniform() * 2 - 1) * 0.05);
     }
   }
+  if (!options.network_emission) return true;
+  // The network's own emission read as the layer's: B and S from X-B, I and
+  // E from X-I, O from the mean of the other labels (the CRF, not these
+  // columns, sets how far O must lead).
+  std::vector<float> emis_w, emis_b;
+  const int64_t labels = 57;
+  if (ReadTensorFile(dir + "fc_4.w_0", {2 * h, labels}, &emis_w, error) != Status::kOk ||
+      ReadTensorFile(dir + "fc_4.b_0", {labels}, &emis_b, error) != Status::kOk) {
+    return false;
+  }
+  // The labels' places from tag.dic: PER-B, PER-I, LOC-B, LOC-I, ORG-B, ORG-I.
+  std::string text, why;
+  LabelSet label_set;
+  if (ReadWholeFile(network_dir + "/tag.dic", &text) != Status::kOk ||
+      label_set.Parse(text, 57, &why) != Status::kOk) {
+    *error = network_dir + "/tag.dic: cannot read its labels";
+    return false;
+  }
+  size_t entity_label[kTypes][2];
+  bool is_entity[57] = {};
+  for (size_t type = 0; type < kTypes; ++type) {
+    for (int i = 0; i < 2; ++i) {
+      entity_label[type][i] = label_set.Find(std::string(TypeName(type)) + (i == 0 ? "-B" : "-I"));
+      if (entity_label[type][i] >= 57) {
+        *error = network_dir + "/tag.dic: no label for " + TypeName(type);
+        return false;
+      }
+      is_entity[entity_label[type][i]] = true;
+    }
+  }
+  auto column = [&](size_t row_q, size_t tag) -> float {
+    const float* w = row_q < kStateWidth ? emis_w.data() + row_q * 57 : emis_b.data();
+    if (tag == kOutside) {
+      float sum = 0;
+      for (size_t l = 0; l < 57; ++l) {
+        if (!is_entity[l]) sum += w[l];
+      }
+      return sum / 51.0f;
+    }
+    const Part part = PartOf(tag);
+    const bool begins = part == kBegin || part == kSingle;
+    return w[entity_label[TypeOf(tag)][begins ? 0 : 1]];
+  };
+  for (size_t t = 0; t < kTags; ++t) {
+    for (size_t q = 0; q < kStateWidth; ++q) model->emis_w[q * kTagStride + t] = column(q, t);
+    model->emis_b[t] = column(kStateWidth, t);
+  }
   return true;
 }
 
@@ -183,6 +238,22 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   ScoreTrace trace;
   ScoreEntityTags(m, k, inputs.data(), n, ex.features.data(), &scores, &trace);
   const std::vector<float> state_mask = mask(n * kStateWidth);
+  // Feature dropout: a dropped memorising feature leaves the score, a kept
+  // one counts 1/(1 - p) times, so that the sum keeps its expectation.
+  std::vector<float> feature_scale;
+  if (noise != 0 && options.feature_dropout > 0.0f) {
+    feature_scale.assign(n * m.templates, 1.0f);
+    const float kept = 1.0f / (1.0f - options.feature_dropout);
+    for (size_t t = 0; t < n; ++t) {
+      for (uint32_t f = 0; f < m.templates; ++f) {
+        if ((options.dropped_templates >> f & 1u) == 0) continue;
+        const float scale = dice.Uniform() < options.feature_dropout ? 0.0f : kept;
+        feature_scale[t * m.templates + f] = scale;
+        const float* w = m.sparse.data() + size_t{ex.features[t * m.templates + f]} * kTagStride;
+        for (size_t j = 0; j < kTags; ++j) scores[t * kTagStride + j] += (scale - 1.0f) * w[j];
+      }
+    }
+  }
   std::vector<float> dropped = trace.states;
   if (drop) {
     // The emission again over the states as dropped, with the features' rows.
@@ -202,17 +273,22 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   for (size_t a = 0; a < kTags; ++a) {
     for (size_t b = 0; b < kTags; ++b) trans[a][b] = MayFollow(a, b) ? m.trans[a * kTags + b] : kNever;
   }
+  // Trained on the paths decoding may take (word edges) when masked.
+  const std::vector<TagMask> masks = options.masked ? EdgeMasks(ex.piece) : std::vector<TagMask>();
+  auto allowed = [&](size_t t, size_t tag) { return masks.empty() || (masks[t] >> tag & 1u) != 0; };
   std::vector<double> alpha(n * kTags), beta(n * kTags);
   double tmp[kTags];
-  for (size_t j = 0; j < kTags; ++j) alpha[j] = MayStart(j) ? m.start[j] + double{scores[j]} : kNever;
+  for (size_t j = 0; j < kTags; ++j) {
+    alpha[j] = MayStart(j) && allowed(0, j) ? m.start[j] + double{scores[j]} : kNever;
+  }
   for (size_t t = 1; t < n; ++t) {
     for (size_t j = 0; j < kTags; ++j) {
       for (size_t i = 0; i < kTags; ++i) tmp[i] = alpha[(t - 1) * kTags + i] + trans[i][j];
-      alpha[t * kTags + j] = LogSumExp(tmp, kTags) + scores[t * kTagStride + j];
+      alpha[t * kTags + j] = allowed(t, j) ? LogSumExp(tmp, kTags) + scores[t * kTagStride + j] : kNever;
     }
   }
   for (size_t j = 0; j < kTags; ++j) {
-    beta[(n - 1) * kTags + j] = MayEnd(j) ? double{m.end[j]} : kNever;
+    beta[(n - 1) * kTags + j] = MayEnd(j) && allowed(n - 1, j) ? double{m.end[j]} : kNever;
     tmp[j] = alpha[(n - 1) * kTags + j] + beta[(n - 1) * kTags + j];
   }
   const double log_z = LogSumExp(tmp, kTags);
@@ -221,10 +297,10 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
       for (size_t j = 0; j < kTags; ++j) {
         tmp[j] = trans[i][j] + scores[(t + 1) * kTagStride + j] + beta[(t + 1) * kTags + j];
       }
-      beta[t * kTags + i] = LogSumExp(tmp, kTags);
+      beta[t * kTags + i] = allowed(t, i) ? LogSumExp(tmp, kTags) : kNever;
     }
   }
-  const std::vector<uint8_t>& y = ex.gold;
+  const std::vector<uint8_t>& y = options.masked ? ex.word_gold : ex.gold;
   double gold = m.start[y[0]] + double{m.end[y[n - 1]]};
   for (size_t t = 0; t < n; ++t) gold += scores[t * kTagStride + y[t]];
   for (size_t t = 1; t < n; ++t) gold += trans[y[t - 1]][y[t]];
@@ -276,8 +352,10 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
     for (size_t j = 0; j < kTags; ++j) g->emis_b[j] += de[j];
     if (options.sparse) {
       for (uint32_t f = 0; f < m.templates; ++f) {
+        const float scale = feature_scale.empty() ? 1.0f : feature_scale[t * m.templates + f];
+        if (scale == 0.0f) continue;
         float* row = g->sparse.data() + size_t{ex.features[t * m.templates + f]} * kTagStride;
-        for (size_t j = 0; j < kTags; ++j) row[j] += de[j];
+        for (size_t j = 0; j < kTags; ++j) row[j] += scale * de[j];
       }
     }
   }
@@ -353,8 +431,98 @@ double LossAndGradient(const EntityModel& m, const Example& ex, const TrainOptio
   return log_z - gold;
 }
 
-void Train(const std::vector<Example>& examples, const std::vector<size_t>& train,
-           const TrainOptions& options, EntityModel* model,
+std::vector<GoldSentence> SwapEntities(const std::vector<const GoldSentence*>& sentences,
+                                       const std::vector<const GoldSentence*>& pool, int copies,
+                                       double p, uint64_t seed) {
+  auto chars_of = [](const std::string& text) {
+    std::u32string out;
+    for (size_t pos = 0; pos < text.size();) {
+      char32_t cp;
+      pos += DecodeChar(text, pos, Encoding::kUtf8, &cp);
+      out.push_back(cp);
+    }
+    return out;
+  };
+  // Distinct names in a fixed order, so that a rare name is drawn as often as
+  // a common one: what the held-out text brings is mostly names not seen.
+  std::set<std::u32string> distinct[kTypes];
+  for (const GoldSentence* s : pool) {
+    const std::u32string chars = chars_of(s->text);
+    for (const Span& span : s->gold) {
+      if (span.type < kTypes && span.end <= chars.size()) {
+        distinct[span.type].insert(chars.substr(span.begin, span.end - span.begin));
+      }
+    }
+  }
+  std::vector<std::u32string> names[kTypes];
+  for (size_t t = 0; t < kTypes; ++t) names[t].assign(distinct[t].begin(), distinct[t].end());
+  Rng rng(seed);
+  std::vector<GoldSentence> out;
+  for (int c = 0; c < copies; ++c) {
+    for (const GoldSentence* s : sentences) {
+      const std::u32string chars = chars_of(s->text);
+      std::u32string text;
+      GoldSentence copy;
+      size_t at = 0;
+      for (const Span& span : s->gold) {
+        if (span.type >= kTypes || span.begin < at || span.end > chars.size()) continue;
+        text.append(chars, at, span.begin - at);
+        const double dice = rng.Uniform();
+        const uint64_t pick = rng.Next();
+        const std::vector<std::u32string>& list = names[span.type];
+        const std::u32string name = dice < p && !list.empty() ? list[pick % list.size()]
+                                                              : chars.substr(span.begin, span.end - span.begin);
+        copy.gold.push_back({text.size(), text.size() + name.size(), span.type});
+        text += name;
+        at = span.end;
+      }
+      text.append(chars, at, std::u32string::npos);
+      for (char32_t cp : text) AppendUtf8(cp, &copy.text);
+      out.push_back(std::move(copy));
+    }
+  }
+  return out;
+}
+
+std::vector<const Example*> PseudoLabel(const EntityModel& model, double min_confidence,
+                                        std::vector<Example>* examples) {
+  TrainOptions forward_only;
+  forward_only.sparse = false;
+  forward_only.tune_gru = false;
+  EntityModel scratch;
+  scratch.Resize(model.buckets, model.templates);
+  std::vector<const Example*> kept;
+  std::vector<float> scores;
+  std::vector<uint8_t> tags;
+  for (Example& ex : *examples) {
+    if (ex.n == 0) continue;
+    // The baseline kernels: these readings train the next model, whose bytes
+    // must not depend on the CPU.
+    ScoreEntityTags(model, network::BaselineKernels(), ex.first_states.data(), ex.n,
+                    ex.features.data(), &scores);
+    const std::vector<TagMask> masks = EdgeMasks(ex.piece);
+    tags.resize(ex.n);
+    DecodeEntityTags(model, scores.data(), ex.n, masks.data(), tags.data());
+    const std::vector<const char*> word_tags =
+        WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
+    ex.gold_spans = SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end);
+    GoldTags(ex.gold_spans, ex.n, &ex.gold);
+    ex.word_gold = ex.gold;
+    const double loss = LossAndGradient(model, ex, forward_only, &scratch);
+    if (std::exp(-loss) >= min_confidence) kept.push_back(&ex);
+  }
+  return kept;
+}
+
+NameSet GoldNames(const std::vector<const Example*>& examples) {
+  NameSet names;
+  for (const Example* ex : examples) {
+    for (const Span& s : ex->gold_spans) names.insert(ex->piece.chars.substr(s.begin, s.end - s.begin));
+  }
+  return names;
+}
+
+void Train(const std::vector<const Example*>& train, const TrainOptions& options, EntityModel* model,
            const std::function<void(int, const EntityModel&)>& after_epoch) {
   EntityModel grad, first, second, sum, averaged;
   grad.Resize(model->buckets, model->templates);
@@ -369,14 +537,14 @@ void Train(const std::vector<Example>& examples, const std::vector<size_t>& trai
   rates[6] = options.sparse ? options.sparse_learning_rate : 0.0f;
   const double beta1 = 0.9, beta2 = 0.999, eps = 1e-8;
   uint64_t steps = 0;
-  std::vector<size_t> order = train;
+  std::vector<const Example*> order = train;
   Rng rng(options.seed ^ 0x5EEDull);
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
     for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[rng.Next() % i]);
     for (size_t b = 0; b < order.size(); b += options.batch) {
       grad.Resize(model->buckets, model->templates);
       for (size_t e = b; e < std::min(order.size(), b + options.batch); ++e) {
-        LossAndGradient(*model, examples[order[e]], options, &grad,
+        LossAndGradient(*model, *order[e], options, &grad,
                         options.seed * 0x9E3779B97F4A7C15ull + steps * 4096 + (e - b) + 1);
       }
       ++steps;
@@ -414,21 +582,40 @@ void Train(const std::vector<Example>& examples, const std::vector<size_t>& trai
   if (options.average) *model = averaged;
 }
 
-Score Evaluate(const EntityModel& model, const std::vector<Example>& examples,
-               const std::vector<size_t>& indices) {
+Score Evaluate(const std::vector<const EntityModel*>& models, const std::vector<const Example*>& examples,
+               const NameSet* seen, Score* unseen) {
   Score score;
-  std::vector<float> scores;
+  if (models.empty()) return score;
+  // The CRF weights averaged as the emissions are, as the recogniser does.
+  std::vector<EntityModel> copies;
+  for (const EntityModel* m : models) copies.push_back(*m);
+  const EntityModel crf = AveragedCrf(copies);
+  const float share = 1.0f / static_cast<float>(models.size());
+  std::vector<float> scores, sum;
   std::vector<uint8_t> tags;
-  for (size_t i : indices) {
-    const Example& ex = examples[i];
-    ScoreEntityTags(model, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
-                    &scores);
+  auto unseen_only = [&](const Example& ex, const std::vector<Span>& spans) {
+    std::vector<Span> out;
+    for (const Span& s : spans) {
+      if (seen->count(ex.piece.chars.substr(s.begin, s.end - s.begin)) == 0) out.push_back(s);
+    }
+    return out;
+  };
+  for (const Example* e : examples) {
+    const Example& ex = *e;
+    sum.assign(ex.n * kTagStride, 0.0f);
+    for (const EntityModel* m : models) {
+      ScoreEntityTags(*m, network::FastKernels(), ex.first_states.data(), ex.n, ex.features.data(),
+                      &scores);
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += share * scores[i];
+    }
     const std::vector<TagMask> masks = EdgeMasks(ex.piece);
     tags.resize(ex.n);
-    DecodeEntityTags(model, scores.data(), ex.n, masks.data(), tags.data());
+    DecodeEntityTags(crf, sum.data(), ex.n, masks.data(), tags.data());
     const std::vector<const char*> word_tags =
         WordTags(SpansOfTags(tags.data(), ex.n), ex.piece.word_begin, ex.piece.word_end);
-    score.Add(ex.gold_spans, SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end));
+    const std::vector<Span> predicted = SpansOfWordTags(word_tags, ex.piece.word_begin, ex.piece.word_end);
+    score.Add(ex.gold_spans, predicted);
+    if (seen != nullptr && unseen != nullptr) unseen->Add(unseen_only(ex, ex.gold_spans), unseen_only(ex, predicted));
   }
   return score;
 }
