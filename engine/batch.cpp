@@ -53,8 +53,12 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
   if (Status status = CheckModuleOrder(modules, modules_path, message); status != Status::kOk) {
     return status;
   }
+  // The batch's input is a file in a folder, never a stream: a FIFO or a
+  // device in its place is refused at once instead of waited on or read
+  // to the size limit.
+  constexpr ReadLimits kInputLimits{true, kMaxTextBytes};
   std::string text;
-  if (Status status = ReadWholeFile(input_path, &text, nullptr, kTextFileLimits);
+  if (Status status = ReadWholeFile(input_path, &text, nullptr, kInputLimits);
       status != Status::kOk) {
     *message = QuoteForMessage(input_path) +
                (status == Status::kTooLarge ? ": the input text is too large for a document"

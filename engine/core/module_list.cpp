@@ -63,7 +63,7 @@ Status ReadModuleList(const char* path, const std::function<bool(std::string_vie
                       std::vector<ModuleEntry>* modules, std::string* error) {
   modules->clear();
   std::string text;
-  if (ReadWholeFile(path, &text) != Status::kOk) {
+  if (ReadWholeFile(path, &text, nullptr, kDataFileLimits) != Status::kOk) {
     struct stat info;
     const bool missing = lstat(path, &info) != 0 && errno == ENOENT;
     *error = QuoteForMessage(path) +

@@ -169,7 +169,7 @@ EntityModel AveragedCrf(const std::vector<EntityModel>& members) {
 
 Status LoadEntityModel(const std::string& path, std::vector<EntityModel>* members, std::string* error) {
   std::string bytes, why;
-  if (ReadWholeFile(path.c_str(), &bytes) != Status::kOk) {
+  if (ReadWholeFile(path, &bytes, nullptr, kDataFileLimits) != Status::kOk) {
     *error = "cannot read " + path;
     members->clear();
     return Status::kPassUnavailable;

@@ -7,7 +7,7 @@ namespace quorl::entities {
 
 Status ProperNouns::Load(const std::string& path, std::string* error) {
   std::string text;
-  if (ReadWholeFile(path.c_str(), &text) != Status::kOk) {
+  if (ReadWholeFile(path, &text, nullptr, kDataFileLimits) != Status::kOk) {
     *error = "cannot read " + path;
     return Status::kPassUnavailable;
   }

@@ -128,7 +128,7 @@ Status Damaged(const std::string& name, const std::string& what, std::string* er
 Status ParserModel::Load(const std::string& path, std::unique_ptr<ParserModel>* model,
                          std::string* error) {
   std::string bytes;
-  if (ReadWholeFile(path.c_str(), &bytes) != Status::kOk) {
+  if (ReadWholeFile(path, &bytes, nullptr, kDataFileLimits) != Status::kOk) {
     *error = "parser model " + path + ": cannot read the file";
     return Status::kIoError;
   }

@@ -1,6 +1,7 @@
 // The batch run: a good list runs and saves; a bad list, input or output
 // gives one line on standard error and no output file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,9 +89,19 @@ TEST_F(Main2Test, BadRunsWriteNoOutput) {
        "it and would lose its results\n"},
       {"unreadable input", "SplitSentence\n", "missing.txt", "out.xml", "modules.conf",
        "main2: missing.txt: cannot read the input text\n"},
+      // Former faults: a FIFO blocked the run forever, a device was read
+      // to the size limit.
+      {"a FIFO as the list", nullptr, "test.txt", "out.xml", "list.fifo",
+       "main2: list.fifo: cannot read the module list\n"},
+      {"a FIFO as the input", "SplitSentence\n", "input.fifo", "out.xml", "modules.conf",
+       "main2: input.fifo: cannot read the input text\n"},
+      {"a device as the input", "SplitSentence\n", "/dev/zero", "out.xml", "modules.conf",
+       "main2: /dev/zero: cannot read the input text\n"},
       {"output folder missing", "SplitSentence\n", "test.txt", "no/such/out.xml", "modules.conf",
        "main2: no/such/out.xml: cannot write the document\n"},
   };
+  ASSERT_EQ(mkfifo("list.fifo", 0600), 0);
+  ASSERT_EQ(mkfifo("input.fifo", 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.list != nullptr) WriteFile("modules.conf", c.list);

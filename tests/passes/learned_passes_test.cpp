@@ -2,7 +2,9 @@
 // fall-back when their model is missing or damaged, and the memo that
 // spares them a sentence seen before.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -90,7 +92,10 @@ TEST_F(LearnedPasses, AnUnknownNerMethodIsRefused) {
 // nothing: there is no silent fall-back to the rules.
 TEST_F(LearnedPasses, AMissingOrDamagedEntityModelFailsTheNerPass) {
   testing::WriteFile("damaged.qent", "QRLENTITYgarbage");
-  for (const char* model : {"no-such-model.qent", "damaged.qent"}) {
+  // A FIFO in the model's place once blocked the load forever.
+  std::remove("fifo.qent");
+  ASSERT_EQ(mkfifo("fifo.qent", 0600), 0);
+  for (const char* model : {"no-such-model.qent", "damaged.qent", "fifo.qent"}) {
     SCOPED_TRACE(model);
     Resources::Sources sources = testing::InstalledSources();
     sources.entity_model = model;
@@ -104,6 +109,19 @@ TEST_F(LearnedPasses, AMissingOrDamagedEntityModelFailsTheNerPass) {
     EXPECT_EQ(testing::Dump(document), before);
     EXPECT_NE(MissingDataOf(Pass::kNer, document, resources).find(model), std::string::npos);
   }
+}
+
+// A FIFO in place of CC-CEDICT, whose proper nouns the trained layer reads,
+// fails the pass at once (it once blocked the load forever).
+TEST_F(LearnedPasses, AFifoForTheWordListFailsTheNerPass) {
+  std::remove("fifo.u8");
+  ASSERT_EQ(mkfifo("fifo.u8", 0600), 0);
+  Resources::Sources sources = testing::InstalledSources();
+  sources.senses_file = "fifo.u8";
+  sources.ner = NerMethod::kTrained;
+  Status status = Status::kOk;
+  Entities(sources, &status);
+  EXPECT_EQ(status, Status::kPassUnavailable);
 }
 
 // What the memo remembers is what the pass computes: a document analysed
@@ -163,7 +181,9 @@ TEST_F(LearnedPasses, ParserMethodIsChosenBySetting) {
 // Without its model the parser fails and names the file: no fall-back.
 TEST_F(LearnedPasses, AMissingOrDamagedParserModelFailsGParser) {
   testing::WriteFile("damaged.qpm", "QRLPARSEgarbage");
-  for (const char* model : {"no-such-model.qpm", "damaged.qpm"}) {
+  std::remove("fifo.qpm");
+  ASSERT_EQ(mkfifo("fifo.qpm", 0600), 0);
+  for (const char* model : {"no-such-model.qpm", "damaged.qpm", "fifo.qpm"}) {
     SCOPED_TRACE(model);
     Resources::Sources sources = testing::InstalledSources();
     sources.parser_model = model;
