@@ -374,8 +374,10 @@ Status LexicalNetwork::RunWith(const KernelSet& k, const std::vector<std::u32str
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       return sequences[a].size() > sequences[b].size();
     });
+    // Room for the largest group this call can make: a call on one short
+    // sentence must not pay for clearing a thousand rows.
     Scratch s;
-    s.Reserve(group_chars);
+    s.Reserve(std::min(group_chars, rows));
     Group g;
     std::vector<size_t> members;
     std::vector<float> states[4];
