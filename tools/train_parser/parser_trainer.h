@@ -41,9 +41,12 @@ void PrepareInput(const TreebankSentence& sentence, const TrainerOptions& option
                   ParserInput* input);
 
 // The model learnt from items, in the order given (the trainer shuffles
-// them with its seed). Progress lines go to stderr when verbose.
+// them with its seed). Progress lines go to stderr when verbose. When
+// own_tags is given and the model has a tagger, it receives each parser
+// item's jackknifed tags (indices into the model's tags), which the
+// parser learnt from.
 ParserModelData TrainParser(const std::vector<TrainingItem>& items, const TrainerOptions& options,
-                            bool verbose);
+                            bool verbose, std::vector<std::vector<uint8_t>>* own_tags = nullptr);
 
 // Dynamic-oracle costs of every transition from state, for the gold tree
 // (heads with the root as n, label ids); invalid transitions cost INT32_MAX.
