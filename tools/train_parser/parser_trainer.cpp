@@ -188,7 +188,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
   std::vector<int> costs;
   uint64_t features[kParserFeatureCount];
   ParserInput input;
-  for (int it = 0; it < options.iterations; ++it) {
+  for (int it = 0; it < (options.tagger_only ? 0 : options.iterations); ++it) {
     Shuffle(&order, rng);
     long steps = 0, mistakes = 0;
     for (int k : order) {

@@ -30,6 +30,7 @@ struct TrainerOptions {
   int tagger_iterations = 8;
   double min_weight = 0;       // smaller averaged weights are left out of the model
   int jackknife_folds = 10;    // the parser learns from tags of taggers that never saw the sentence
+  bool tagger_only = false;    // train the tagger (and the jackknife) but not the transitions
   // The network's labels, when the sentences carry them (char_labels) and
   // the model is to use them.
   const NetworkLabelInfo* network = nullptr;
