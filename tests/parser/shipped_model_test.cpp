@@ -14,7 +14,7 @@
 #include "engine/lexical/segmenter.h"
 #include "engine/network/lexical_network.h"
 #include "engine/parser/parser_model.h"
-#include "engine/parser/transition_parser.h"
+#include "engine/parser/learned_parser.h"
 
 namespace quorl {
 namespace {
@@ -44,7 +44,7 @@ class ShippedModel : public ::testing::Test {
     for (const Token& token : lexicon_->Segment(text, Encoding::kUtf8)) {
       words.push_back({std::string_view(text).substr(token.begin, token.length), token.pos});
     }
-    TransitionParser parser(*model_, network_.get());
+    LearnedParser parser(*model_, network_.get());
     std::vector<Dependency> parse;
     parser.Parse(words, &parse);
     std::string out;
