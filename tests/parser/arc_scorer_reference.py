@@ -65,13 +65,14 @@ def read_model(path):
               ('root_rel', (r,)), ('w_label', (3 * r, k)), ('b_label', (k,))]
     m = {'layers': layers, 'slots': slots, 'e': e, 'g': g, 'h': h, 'dense': dense,
          'bonus': bonus, 'labels': labels, 'root': labels.index('root')}
+    expected = at + 4 * sum(int(np.prod(shape)) for _, shape in shapes)
+    if expected != len(scorer):
+        raise SystemExit('%s: the scorer section holds %d bytes, its shape needs %d' %
+                         (path, len(scorer), expected))
     for name, shape in shapes:
         n = int(np.prod(shape))
         m[name] = np.frombuffer(scorer, '<f4', n, at).astype(np.float64).reshape(shape)
         at += 4 * n
-    if at != len(scorer):
-        raise SystemExit('%s: the scorer section holds %d bytes, the shape %d' %
-                         (path, len(scorer), at))
     for name in ('gru_f', 'gru_r'):
         m[name + '_zr'] = m[name][:2 * g * g].reshape(g, 2 * g)
         m[name + '_c'] = m[name][2 * g * g:].reshape(g, g)
