@@ -71,6 +71,13 @@ class LearnedParser {
   bool used_graph() const { return used_graph_; }
   // Replaces the model's transition bonus (ArcScorerShape), to measure others.
   void set_transition_bonus(float bonus) { bonus_ = bonus; }
+  float transition_bonus() const { return bonus_; }
+  // For an outside recomputation of the last graph parse (used_graph()): its
+  // input rows and embedding rows, and its scores as decoding read them
+  // (NormaliseArcScores, then the bonus on the transition parser's heads).
+  const ArcActivations& graph_activations() const { return activations_; }
+  // Those heads (-1 the root), when the bonus is above 0.
+  const std::vector<Dependency>& transition_heads() const { return guide_; }
 
  private:
   void ParseGraph(const NetworkRows& rows, std::vector<Dependency>* parse);
