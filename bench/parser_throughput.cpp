@@ -10,9 +10,11 @@
 //   network_load_ms, network_mb  the same for the lexical network, when the model uses it
 //   model_mb MB                  resident memory the Load call added
 //   file PATH words W sentences S seconds T words_per_s R cpu_words_per_s C   (best of N runs)
-//   with_labels words_per_s R cpu_words_per_s C   the parser alone, the network's labels
+//                                the network run per sentence, then the parser
+//   network words_per_s R        the network alone, batched over the file, as GParser runs it
+//   with_labels words_per_s R cpu_words_per_s C   the parser alone, the network's results
 //                                given (computed once for the file, batched, not timed)
-//   network words_per_s R        the network alone, batched over the file
+//   graph_share F                the share of sentences the graph parser took
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +30,7 @@
 #include "engine/core/encoding.h"
 #include "engine/lexical/segmenter.h"
 #include "engine/parser/parser_model.h"
-#include "engine/parser/transition_parser.h"
+#include "engine/parser/learned_parser.h"
 
 namespace {
 
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
     std::printf("network_load_ms %.1f\n", Seconds(network_start) * 1000);
     std::printf("network_mb %.1f\n", ResidentMegabytes() - before_network);
   }
-  quorl::TransitionParser parser(*model, network.get());
+  quorl::LearnedParser parser(*model, network.get());
   for (const std::string& path : files) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
@@ -161,27 +164,53 @@ int main(int argc, char** argv) {
     bool all_short = true;
     for (const auto& sentence : sentences) {
       parser.Parse(sentence, &parse);
-      all_short = all_short && parser.chars().size() <= quorl::TransitionParser::kNetworkMaxChars;
+      all_short = all_short && parser.chars().size() <= quorl::LearnedParser::kNetworkMaxChars;
     }
     if (!all_short) continue;
-    // The network once over every sentence, batched, then the parser alone.
+    // The network once over every sentence, batched as GParser batches it
+    // (about 4,096 characters at a time), then the parser alone.
     std::vector<std::u32string> chars;
     for (const auto& sentence : sentences) {
       parser.Parse(sentence, &parse);
       chars.push_back(parser.chars());
     }
-    std::vector<std::u32string_view> views(chars.begin(), chars.end());
-    quorl::NetworkOutput output;
+    const quorl::NetworkRequest request = parser.network_request();
+    std::vector<quorl::NetworkOutput> outputs;
+    std::vector<std::pair<size_t, size_t>> where(sentences.size());  // output, sequence
     const auto network_start = std::chrono::steady_clock::now();
-    if (network->Run(views, quorl::NetworkRequest(), &output) != quorl::Status::kOk) return 1;
+    for (size_t first = 0; first < chars.size();) {
+      std::vector<std::u32string_view> views;
+      size_t batched = 0;
+      for (; first < chars.size() && batched < 4096; ++first) {
+        where[first] = {outputs.size(), views.size()};
+        views.push_back(chars[first]);
+        batched += chars[first].size();
+      }
+      outputs.emplace_back();
+      if (network->Run(views, request, &outputs.back()) != quorl::Status::kOk) return 1;
+    }
     std::printf("network words_per_s %.0f\n", words / Seconds(network_start));
+    auto rows_of = [&](size_t s) {
+      const quorl::NetworkOutput& output = outputs[where[s].first];
+      const size_t k = where[s].second, row = output.offsets[k];
+      quorl::NetworkRows rows;
+      rows.count = output.offsets[k + 1] - row;
+      rows.labels = output.labels.data() + row;
+      if (request.states) rows.states = output.states.data() + row * quorl::kNetworkStateWidth;
+      if (request.first_states) {
+        rows.first_states = output.first_states.data() + row * quorl::kNetworkStateWidth;
+      }
+      return rows;
+    };
     best = best_cpu = 1e30;
+    long graph = 0;
     for (int r = 0; r < repeat; ++r) {
       const auto start = std::chrono::steady_clock::now();
       const std::clock_t cpu_start = std::clock();
+      graph = 0;
       for (size_t s = 0; s < sentences.size(); ++s) {
-        parser.Parse(sentences[s], output.labels.data() + output.offsets[s],
-                     output.offsets[s + 1] - output.offsets[s], &parse);
+        parser.Parse(sentences[s], rows_of(s), &parse);
+        graph += parser.used_graph() ? 1 : 0;
         check += parse.empty() ? 0 : parse[0].head;
       }
       best = std::min(best, Seconds(start));
@@ -189,6 +218,7 @@ int main(int argc, char** argv) {
     }
     std::printf("with_labels words_per_s %.0f cpu_words_per_s %.0f (%ld)\n", words / best,
                 words / best_cpu, check % 7);
+    std::printf("graph_share %.3f\n", sentences.empty() ? 0.0 : double(graph) / sentences.size());
   }
   return 0;
 }

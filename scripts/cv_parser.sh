@@ -23,7 +23,6 @@ trap 'rm -rf "$work"' EXIT
 for name in pud hk cfl; do
   opencc -c t2s.json -i "$corpora/zh_$name-ud-test.conllu" -o "$work/zh_$name.conllu"
 done
-opencc -c t2s.json -i "$corpora/uner_zh_gsd-train.iob2" -o "$work/uner_train.iob2"
 cmake --build "$build" --target quorl_train_parser quorl_parser_eval > /dev/null
 gsd="$corpora/zh_gsdsimp-ud-dev.conllu"
 read -r -a set_args <<< "$(bash "$root/scripts/parser_training_set.sh" "$corpora" "$work")"

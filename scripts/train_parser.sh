@@ -15,7 +15,7 @@ out=${2:-$root/models/zh_parser.qpm}
 corpora=${CORPORA:-$root/../shared/corpora}
 
 for file in zh_gsdsimp-ud-dev.conllu zh_pud-ud-test.conllu zh_hk-ud-test.conllu \
-    zh_cfl-ud-test.conllu uner_zh_gsd-train.iob2; do
+    zh_cfl-ud-test.conllu; do
   if [[ ! -f "$corpora/$file" ]]; then
     echo "train_parser.sh: $corpora/$file is missing" >&2
     exit 1
@@ -28,7 +28,6 @@ trap 'rm -rf "$work"' EXIT
 for name in pud hk cfl; do
   opencc -c t2s.json -i "$corpora/zh_$name-ud-test.conllu" -o "$work/zh_$name.conllu"
 done
-opencc -c t2s.json -i "$corpora/uner_zh_gsd-train.iob2" -o "$work/uner_train.iob2"
 
 cmake --build "$build" --target quorl_train_parser > /dev/null
 "$build/tools/train_parser/quorl_train_parser" --out "$out" \

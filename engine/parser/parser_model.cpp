@@ -15,8 +15,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "model arrays are read in place as little-endian values");
 
 constexpr char kMagic[8] = {'Q', 'R', 'L', 'P', 'A', 'R', 'S', 'E'};
-constexpr uint32_t kVersion = 1;
-constexpr uint32_t kSectionCount = 9;
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kSectionCount = 10;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kSectionEntrySize = 24;
 // Labels and tags are stored in a byte per word.
@@ -32,6 +32,7 @@ enum SectionId : uint32_t {
   kTaggerKeys = 7,
   kTaggerRowEnds = 8,
   kTaggerEntries = 9,
+  kScorer = 10,  // empty when the model has no scorer
 };
 constexpr size_t kMetaSize = 24;
 constexpr uint32_t kUsesNetwork = 1;
@@ -196,6 +197,16 @@ Status ParserModel::FromBytes(std::string_view bytes, const std::string& name,
     return Damaged(name, "malformed weights", error);
   }
   if (tag_count == 0 && !tagger.keys.empty()) return Damaged(name, "tagger without tags", error);
+  if (!sections[kScorer].empty()) {
+    std::string why;
+    if (ParseArcScorer(sections[kScorer], &result->scorer_, &why) != Status::kOk) {
+      return Damaged(name, why, error);
+    }
+    if (result->scorer_.shape.labels != label_count) {
+      return Damaged(name, "the scorer's labels are not the parser's", error);
+    }
+    result->has_scorer_ = true;
+  }
   result->parser_ = WeightTable(std::move(parser));
   result->tagger_ = WeightTable(std::move(tagger));
   *model = std::move(result);
@@ -214,6 +225,7 @@ std::string ParserModel::Serialize(const ParserModelData& data) {
   sections[kTags] = NameList(data.tags);
   AppendRows(data.parser, &sections[kParserKeys]);
   AppendRows(data.tagger, &sections[kTaggerKeys]);
+  if (data.has_scorer) sections[kScorer] = SerializeArcScorer(data.scorer);
 
   std::string out(kMagic, 8);
   PutU32(kVersion, &out);

@@ -1,6 +1,7 @@
 // The dependency parser's trained parameters: its label set, the weights of
-// its transitions and those of its part-of-speech tagger, as one file (the
-// format is described in models/README.md).
+// its transitions and those of its part-of-speech tagger, and optionally the
+// graph parser's arc scorer, as one file (the format is described in
+// models/README.md).
 #ifndef QUORL_ENGINE_PARSER_PARSER_MODEL_H_
 #define QUORL_ENGINE_PARSER_PARSER_MODEL_H_
 
@@ -12,6 +13,7 @@
 
 #include "engine/algorithms/labels.h"
 #include "engine/core/status.h"
+#include "engine/parser/arc_scorer.h"
 #include "engine/parser/weight_table.h"
 
 namespace quorl {
@@ -24,6 +26,8 @@ struct ParserModelData {
   std::vector<std::string> tags;      // the tagger's tags; none when it has no tagger
   WeightRows parser;                  // classes: transitions (see arc_eager.h)
   WeightRows tagger;                  // classes: tags
+  bool has_scorer = false;            // the graph parser's scorer follows
+  ArcScorer scorer;                   // its labels are the labels above
 };
 
 class ParserModel {
@@ -53,6 +57,9 @@ class ParserModel {
   const std::string& tag(int t) const { return tags_[t]; }
   const WeightTable& parser() const { return parser_; }
   const WeightTable& tagger() const { return tagger_; }
+  // The graph parser's scorer, or null when the model has none (it then
+  // parses with the transitions alone).
+  const ArcScorer* scorer() const { return has_scorer_ ? &scorer_ : nullptr; }
 
  private:
   ParserModel() = default;
@@ -64,6 +71,8 @@ class ParserModel {
   int root_label_ = -1;
   WeightTable parser_;
   WeightTable tagger_;
+  bool has_scorer_ = false;
+  ArcScorer scorer_;
 };
 
 }  // namespace quorl

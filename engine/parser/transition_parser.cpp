@@ -3,61 +3,28 @@
 #include <algorithm>
 
 #include "engine/parser/arc_eager.h"
-#include "engine/parser/pos_tagger.h"
 
 namespace quorl {
 
-TransitionParser::TransitionParser(const ParserModel& model, const LexicalNetwork* network)
-    : model_(model), network_(model.uses_network() ? network : nullptr) {
-  if (network_ != nullptr) network_labels_ = NetworkLabels(network_->labels());
-  for (int t = 0; t < model.tag_count(); ++t) tag_hashes_.push_back(OwnTagHash(model.tag(t)));
+TransitionParser::TransitionParser(const ParserModel& model) : model_(model) {
   scores_.resize(ActionCount(model.label_count()));
 }
 
-void TransitionParser::Parse(const std::vector<TaggedWord>& sentence,
-                             std::vector<Dependency>* parse) {
+void TransitionParser::Parse(const ParserInput& input, std::vector<Dependency>* parse) {
   parse->clear();
-  if (sentence.empty()) return;
-  BuildParserInput(sentence, &input_);
-  if (network_ != nullptr && input_.chars.size() <= kNetworkMaxChars) {
-    const std::vector<std::u32string_view> sequences = {input_.chars};
-    if (network_->Run(sequences, NetworkRequest(), &network_output_) == Status::kOk) {
-      SetNetworkAttributes(network_output_.labels.data(), network_output_.labels.size(),
-                           network_labels_, &input_);
-    }
-  }
-  ParseInput(parse);
-}
-
-void TransitionParser::Parse(const std::vector<TaggedWord>& sentence, const uint8_t* char_labels,
-                             size_t count, std::vector<Dependency>* parse) {
-  parse->clear();
-  if (sentence.empty()) return;
-  BuildParserInput(sentence, &input_);
-  if (network_ != nullptr && char_labels != nullptr) {
-    SetNetworkAttributes(char_labels, count, network_labels_, &input_);
-  }
-  ParseInput(parse);
-}
-
-void TransitionParser::ParseInput(std::vector<Dependency>* parse) {
-  const int n = static_cast<int>(input_.tokens.size());
-  tags_.clear();
-  if (model_.tag_count() > 0) {
-    TagWords(model_.tagger(), model_.tag_count(), input_, &tags_);
-    SetOwnTags(tags_, tag_hashes_, &input_);
-  }
+  const int n = static_cast<int>(input.tokens.size());
+  if (n == 0) return;
   const int label_count = model_.label_count();
   const int root_label = model_.root_label();
   const int actions = ActionCount(label_count);
   // For each word attached to the root, its best other label, should another
   // word win the root.
-  std::vector<uint8_t> fallback_label(n, 0);
+  fallback_label_.assign(n, 0);
 
   ArcEagerState state(n);
   uint64_t features[kParserFeatureCount];
   while (!state.Terminal()) {
-    ExtractParserFeatures(input_, state, features);
+    ExtractParserFeatures(input, state, features);
     std::fill(scores_.begin(), scores_.end(), 0.0f);
     model_.parser().AddScores(features, kParserFeatureCount, scores_.data(), scores_.size());
     int best = -1;
@@ -76,7 +43,7 @@ void TransitionParser::ParseInput(std::vector<Dependency>* parse) {
           other = l;
         }
       }
-      fallback_label[s0] = static_cast<uint8_t>(other < 0 ? root_label : other);
+      fallback_label_[s0] = static_cast<uint8_t>(other < 0 ? root_label : other);
     }
     state.Apply(best, label_count);
   }
@@ -94,9 +61,10 @@ void TransitionParser::ParseInput(std::vector<Dependency>* parse) {
     int label = state.label(w);
     if (w == root) {
       head = -1;
+      label = root_label;
     } else if (on_root(w)) {
       head = root;
-      label = fallback_label[w];
+      label = fallback_label_[w];
     }
     (*parse)[w] = Dependency{head, model_.label_value(label)};
   }

@@ -1,6 +1,6 @@
 // GParser: a dependency tree for every sentence, from the parser trained on
-// treebanks (over the lexical network's labels when the model reads them),
-// or by the rules (QUORL_PARSER=rules).
+// treebanks (over the lexical network's labels and states when the model
+// reads them), or by the rules (QUORL_PARSER=rules).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "engine/algorithms/dependency_parser.h"
 #include "engine/algorithms/labels.h"
 #include "engine/parser/parser_features.h"
-#include "engine/parser/transition_parser.h"
+#include "engine/parser/learned_parser.h"
 #include "engine/passes/passes.h"
 #include "engine/passes/range_run.h"
 #include "engine/passes/sentence_words.h"
@@ -63,60 +63,84 @@ void Decode(const std::string& value, std::vector<Dependency>* parse) {
   }
 }
 
-// The range's sentences through the trained parser, the network run once
-// over all those the memo does not remember.
+// The range's sentences through the trained parser, the network run over
+// batches of those the memo does not remember: about kBatchChars characters
+// at a time, so that its states (a kilobyte or two per character) stay few
+// whatever the range holds.
+constexpr size_t kBatchChars = 4096;
+
 void ParseLearned(const Document& document, ItemRange range, const ParserModel& model,
                   const LexicalNetwork* network, const SentenceMemo& memo, Parsed* out) {
-  const int count = range.end - range.first;
-  std::vector<std::string> keys(static_cast<size_t>(count));
-  std::vector<std::string> remembered(static_cast<size_t>(count));
-  std::vector<bool> known(static_cast<size_t>(count), false);
-  std::vector<std::u32string> chars;
-  std::vector<int> run;  // which sentence of the range each network sequence is
+  LearnedParser parser(model, network);
+  const bool with_network = parser.runs_network();
+  const NetworkRequest request = parser.network_request();
   SentenceWords sentence;
   ParserInput input;
-  const bool with_network = network != nullptr && model.uses_network();
-  for (int i = 0; i < count; ++i) {
-    sentence.Load(document, range.first + i);
-    if (sentence.words().empty()) continue;
-    keys[static_cast<size_t>(i)] = MemoKey(sentence.words());
-    if (memo.Find(keys[static_cast<size_t>(i)], &remembered[static_cast<size_t>(i)])) {
-      known[static_cast<size_t>(i)] = true;
-      continue;
-    }
-    if (!with_network) continue;
-    BuildParserInput(sentence.words(), &input);
-    if (input.chars.size() > TransitionParser::kNetworkMaxChars) continue;
-    chars.push_back(input.chars);
-    run.push_back(i);
-  }
-  NetworkOutput labels;
-  if (!chars.empty()) {
-    const std::vector<std::u32string_view> sequences(chars.begin(), chars.end());
-    out->status = network->Run(sequences, NetworkRequest(), &labels);
-    if (out->status != Status::kOk) return;
-  }
-  TransitionParser parser(model, network);
+  std::vector<std::string> keys, remembered;
+  std::vector<char> known;
+  std::vector<std::u32string> chars;
+  std::vector<int> run;  // which sentence of the window each network sequence is
+  NetworkOutput results;
   std::vector<Dependency> parse;
-  size_t next_run = 0;
-  for (int i = 0; i < count; ++i) {
-    if (known[static_cast<size_t>(i)]) {
-      Decode(remembered[static_cast<size_t>(i)], &parse);
+  for (int first = range.first; first < range.end;) {
+    // A window of sentences holding about kBatchChars characters for the network.
+    keys.clear();
+    remembered.clear();
+    known.clear();
+    chars.clear();
+    run.clear();
+    size_t batched = 0;
+    int end = first;
+    for (; end < range.end && batched < kBatchChars; ++end) {
+      const int i = end - first;
+      keys.emplace_back();
+      remembered.emplace_back();
+      known.push_back(0);
+      sentence.Load(document, end);
+      if (sentence.words().empty()) continue;
+      keys[i] = MemoKey(sentence.words());
+      if (memo.Find(keys[i], &remembered[i])) {
+        known[i] = 1;
+        continue;
+      }
+      if (!with_network) continue;
+      BuildParserInput(sentence.words(), &input);
+      if (input.chars.size() > LearnedParser::kNetworkMaxChars) continue;
+      batched += input.chars.size();
+      chars.push_back(input.chars);
+      run.push_back(i);
+    }
+    if (!chars.empty()) {
+      const std::vector<std::u32string_view> sequences(chars.begin(), chars.end());
+      out->status = network->Run(sequences, request, &results);
+      if (out->status != Status::kOk) return;
+    }
+    size_t next_run = 0;
+    for (int s = first; s < end; ++s) {
+      const int i = s - first;
+      if (known[i]) {
+        Decode(remembered[i], &parse);
+        Add(parse, out);
+        continue;
+      }
+      sentence.Load(document, s);
+      if (sentence.words().empty()) continue;
+      NetworkRows rows;
+      if (next_run < run.size() && run[next_run] == i) {
+        const size_t row = results.offsets[next_run];
+        rows.count = results.offsets[next_run + 1] - row;
+        rows.labels = results.labels.data() + row;
+        if (request.states) rows.states = results.states.data() + row * kNetworkStateWidth;
+        if (request.first_states) {
+          rows.first_states = results.first_states.data() + row * kNetworkStateWidth;
+        }
+        ++next_run;
+      }
+      parser.Parse(sentence.words(), rows, &parse);
+      memo.Keep(keys[i], Encode(parse));
       Add(parse, out);
-      continue;
     }
-    sentence.Load(document, range.first + i);
-    if (sentence.words().empty()) continue;
-    if (next_run < run.size() && run[next_run] == i) {
-      const size_t first = labels.offsets[next_run];
-      parser.Parse(sentence.words(), labels.labels.data() + first,
-                   labels.offsets[next_run + 1] - first, &parse);
-      ++next_run;
-    } else {
-      parser.Parse(sentence.words(), nullptr, 0, &parse);
-    }
-    memo.Keep(keys[static_cast<size_t>(i)], Encode(parse));
-    Add(parse, out);
+    first = end;
   }
 }
 

@@ -1,9 +1,12 @@
 // The parser's model file: round trips, refusals of damaged files (every
-// truncation among them), and the fast weight look-up against a plain one.
+// truncation among them, the arc scorer's too), and the fast weight look-up
+// against a plain one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -35,6 +38,58 @@ ParserModelData SmallModel() {
   return data;
 }
 
+// A scorer of the smallest widths with every weight set, for SmallModel's labels.
+ArcScorer SmallScorer() {
+  ArcScorerShape shape;
+  shape.layers = kLastLayer | kSpanStates;
+  shape.buckets = 4;
+  shape.embedding = 2;
+  shape.slots = {kSlotJieba, kSlotWord, kSlotNetLast};
+  shape.gru = 16;
+  shape.hidden = 16;
+  shape.arc = 16;
+  shape.rel = 16;
+  shape.labels = 4;
+  shape.transition_bonus = 0.5f;
+  ArcScorer scorer;
+  scorer.Resize(shape);
+  int k = 0;
+  for (std::vector<float>* array : scorer.Arrays()) {
+    for (float& v : *array) v = static_cast<float>(++k % 97) / 64.0f - 0.75f;
+  }
+  // The label columns past the four labels stay zero.
+  for (size_t row = 0; row < 3 * size_t{shape.rel}; ++row) {
+    for (size_t l = shape.labels; l < shape.LabelStride(); ++l) scorer.w_label[row * 16 + l] = 0;
+  }
+  for (size_t l = shape.labels; l < shape.LabelStride(); ++l) scorer.b_label[l] = 0;
+  return scorer;
+}
+
+ParserModelData SmallModelWithScorer() {
+  ParserModelData data = SmallModel();
+  data.has_scorer = true;
+  data.scorer = SmallScorer();
+  return data;
+}
+
+// The scorer's shape and a sum per array, as one line.
+std::string DumpScorer(const ArcScorer* scorer) {
+  if (scorer == nullptr) return "no scorer";
+  const ArcScorerShape& s = scorer->shape;
+  std::string out = "scorer layers " + std::to_string(s.layers) + " buckets " +
+                    std::to_string(s.buckets) + "x" + std::to_string(s.embedding) + " slots";
+  for (uint8_t slot : s.slots) out += " " + std::to_string(slot);
+  out += " gru " + std::to_string(s.gru) + " hidden " + std::to_string(s.hidden) + " arc " +
+         std::to_string(s.arc) + " rel " + std::to_string(s.rel) + " labels " +
+         std::to_string(s.labels) + " bonus " + std::to_string(s.transition_bonus) + " sums";
+  for (const std::vector<float>* array : const_cast<ArcScorer*>(scorer)->Arrays()) {
+    double sum = 0;
+    for (float v : *array) sum += v;
+    out += " " + std::to_string(array->size()) + ":" + std::to_string(std::lround(sum * 64));
+  }
+  return out;
+}
+
 // The model's content as one line.
 std::string Dump(const ParserModel& model) {
   std::string out = model.uses_network() ? "network labels" : "labels";
@@ -64,6 +119,7 @@ TEST(ParserModelTest, RoundTrips) {
   EXPECT_EQ(Dump(*model),
             "network labels nsubj obj root nsubj:pass root=2 tags NOUN VERB | 3:0=5,9=-7, 10: 77:3=1, "
             "x0.500000 | 8:1=300, x0.250000");
+  EXPECT_EQ(DumpScorer(model->scorer()), "no scorer");
   ParserModelData again;
   again.feature_version = model->feature_version();
   again.uses_network = model->uses_network();
@@ -74,9 +130,27 @@ TEST(ParserModelTest, RoundTrips) {
   EXPECT_EQ(ParserModel::Serialize(again), bytes);
 }
 
+// The same with the graph parser's scorer aboard.
+TEST(ParserModelTest, RoundTripsWithAScorer) {
+  const std::string bytes = ParserModel::Serialize(SmallModelWithScorer());
+  std::unique_ptr<ParserModel> model;
+  std::string error;
+  ASSERT_EQ(ParserModel::FromBytes(bytes, "scorer.qpm", &model, &error), Status::kOk) << error;
+  const ArcScorer expected = SmallScorer();
+  EXPECT_EQ(DumpScorer(model->scorer()), DumpScorer(&expected));
+  const std::string shape =
+      "scorer layers 5 buckets 4x2 slots 0 4 2 gru 16 hidden 16 arc 16 rel 16 labels 4 bonus 0.500000";
+  EXPECT_EQ(DumpScorer(model->scorer()).substr(0, shape.size()), shape);
+  ParserModelData again = SmallModel();
+  again.has_scorer = true;
+  again.scorer = *model->scorer();
+  EXPECT_EQ(ParserModel::Serialize(again), bytes);
+}
+
 // Only the whole file loads: every shorter prefix is refused, naming the file.
 TEST(ParserModelTest, RefusesEveryTruncation) {
-  const std::string bytes = ParserModel::Serialize(SmallModel());
+  for (const std::string& bytes :
+       {ParserModel::Serialize(SmallModel()), ParserModel::Serialize(SmallModelWithScorer())})
   for (size_t size = 0; size < bytes.size(); ++size) {
     std::unique_ptr<ParserModel> model;
     std::string error;
@@ -127,15 +201,20 @@ TEST(ParserModelTest, RefusesDamagedFiles) {
   ParserModelData no_tags_but_weights = SmallModel();
   no_tags_but_weights.tags.clear();
   no_tags_but_weights.tagger.entries[0].cls = 0;
+  auto scorer_with = [](auto change) {
+    ParserModelData data = SmallModelWithScorer();
+    change(&data.scorer);
+    return ParserModel::Serialize(data);
+  };
   const struct {
     const char* name;
     std::string bytes;
   } kCases[] = {
       {"empty file", ""},
       {"bad magic", at(good, 0, 'X', 1)},
-      {"other version", at(good, 8, 2, 4)},
-      {"other section count", at(good, 12, 8, 4)},
-      {"unknown section id", at(good, 16, 10, 4)},
+      {"other version", at(good, 8, 1, 4)},
+      {"other section count", at(good, 12, 9, 4)},
+      {"unknown section id", at(good, 16, 11, 4)},
       {"a section twice", at(good, 16 + 24, 1, 4)},
       {"reserved field set", at(good, 20, 1, 4)},
       {"section offset past the end", at(good, 16 + 8, good.size() + 1, 8)},
@@ -156,6 +235,25 @@ TEST(ParserModelTest, RefusesDamagedFiles) {
       {"a negative scale", with_data(bad_scale)},
       {"other feature templates", with_data(other_templates)},
       {"tagger weights without tags", with_data(no_tags_but_weights)},
+      {"a scorer for other labels", scorer_with([](ArcScorer* s) {
+         s->shape.labels = 3;
+         s->b_label[3] = 0;
+         for (size_t row = 0; row < 48; ++row) s->w_label[row * 16 + 3] = 0;
+       })},
+      {"a scorer weight that is not finite",
+       scorer_with([](ArcScorer* s) { s->u_arc[7] = std::numeric_limits<float>::quiet_NaN(); })},
+      {"a weight for a label past the labels",
+       scorer_with([](ArcScorer* s) { s->w_label[16 + 9] = 1.0f; })},
+      {"a scorer width no multiple of 16", scorer_with([](ArcScorer* s) {
+         ArcScorerShape shape = s->shape;
+         shape.arc = 24;
+         s->Resize(shape);
+       })},
+      {"an unknown slot", scorer_with([](ArcScorer* s) { s->shape.slots[1] = kSlotKinds; })},
+      {"unknown network layers", scorer_with([](ArcScorer* s) { s->shape.layers = 9; })},
+      {"a negative transition bonus",
+       scorer_with([](ArcScorer* s) { s->shape.transition_bonus = -1.0f; })},
+      {"scorer weights cut short", scorer_with([](ArcScorer* s) { s->v_arc.pop_back(); })},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 // The shipped model: it loads, keeps the treebanks' label subtypes, and
 // parses known sentences as it did when it was trained (two the old rule
-// parser got wrong, three of our own, its errors included: 他 as det, 被 as
-// case), so that a damaged model or features changed without a new
-// template version show.
+// parser got wrong, three of our own, its errors included: 他 as det), so
+// that a damaged model or features changed without a new template version
+// show.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +14,7 @@
 #include "engine/lexical/segmenter.h"
 #include "engine/network/lexical_network.h"
 #include "engine/parser/parser_model.h"
-#include "engine/parser/transition_parser.h"
+#include "engine/parser/learned_parser.h"
 
 namespace quorl {
 namespace {
@@ -44,7 +44,7 @@ class ShippedModel : public ::testing::Test {
     for (const Token& token : lexicon_->Segment(text, Encoding::kUtf8)) {
       words.push_back({std::string_view(text).substr(token.begin, token.length), token.pos});
     }
-    TransitionParser parser(*model_, network_.get());
+    LearnedParser parser(*model_, network_.get());
     std::vector<Dependency> parse;
     parser.Parse(words, &parse);
     std::string out;
@@ -89,7 +89,7 @@ TEST_F(ShippedModel, ParsesKnownSentences) {
       {"a copula is not the root", "他的父亲是一位医生。",
        "他->2:det 的->0:case 父亲->5:nsubj 是->5:cop 一位->5:nummod 医生->-1:root 。->5:punct"},
       {"a passive", "这本书被他借走了。",
-       "这->1:det 本书->4:nsubj 被->3:case 他->4:obl 借->-1:root 走->4:compound "
+       "这->1:det 本书->4:nsubj:pass 被->3:case 他->4:obl:agent 借->-1:root 走->4:compound "
        "了->4:discourse:sp 。->4:punct"},
       {"a relative clause and a time", "昨天我们参观了新建的博物馆。",
        "昨天->2:nmod:tmod 我们->2:nsubj 参观->-1:root 了->2:aux 新建->6:acl:relcl 的->4:mark:rel "

@@ -1,8 +1,10 @@
-// The arc-eager system and its oracle, the parser's trees on any input, and
-// the aligned scoring of the measure.
+// The arc-eager system and its oracle, the parser's trees on any input (by
+// transitions and by the graph parser), and the aligned scoring of the measure.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -11,7 +13,7 @@
 
 #include "engine/parser/arc_eager.h"
 #include "engine/parser/parser_model.h"
-#include "engine/parser/transition_parser.h"
+#include "engine/parser/learned_parser.h"
 #include "tools/train_parser/aligned_score.h"
 #include "tools/train_parser/parser_trainer.h"
 
@@ -145,7 +147,7 @@ TEST(TransitionParserTest, TreesAreSoundForAnyInput) {
                                      "toy", &model, &error),
               Status::kOk)
         << error;
-    TransitionParser parser(*model);
+    LearnedParser parser(*model);
     std::mt19937 random(11);
     std::vector<Dependency> parse;
     for (size_t length : {0u, 1u, 2u, 3u, 7u, 50u, 300u, 100000u}) {
@@ -157,6 +159,73 @@ TEST(TransitionParserTest, TreesAreSoundForAnyInput) {
       parser.Parse(words, &parse);
       EXPECT_EQ(CheckTree(length, parse), "");
     }
+  }
+}
+
+std::string DataFolder() {
+  const char* folder = std::getenv("QUORL_DATA_DIR");
+  return folder != nullptr && folder[0] != '\0' ? folder : QUORL_CONFIGURED_DATA_DIR;
+}
+
+// A model with a scorer of arbitrary weights over the network's real
+// states parses random sentences of any length into one tree: by the graph
+// parser up to its limit, by transitions past it and past the network's.
+TEST(LearnedParserTest, GraphTreesAreSoundForAnyInput) {
+  std::unique_ptr<const LexicalNetwork> network;
+  std::string error;
+  const std::string network_dir = DataFolder() + "/" + kLexicalNetworkFolder;
+  if (!std::filesystem::exists(network_dir)) GTEST_SKIP() << "no network at " << network_dir;
+  ASSERT_EQ(LexicalNetwork::Load(network_dir, &network, &error), Status::kOk) << error;
+  std::vector<TreebankSentence> sentences = {
+      Toy("我/PRON/1/nsubj 看/VERB/-1/root 书/NOUN/1/obj 。/PUNCT/1/punct"),
+      Toy("他/PRON/1/nsubj 说/VERB/-1/root 你/PRON/3/nsubj 来/VERB/1/ccomp ，/PUNCT/1/punct")};
+  std::vector<TrainingItem> items;
+  for (size_t s = 0; s < sentences.size(); ++s) items.push_back({&sentences[s], static_cast<int>(s)});
+  TrainerOptions options;
+  options.iterations = 2;
+  options.jackknife_folds = 2;
+  ParserModelData data = TrainParser(items, options, false);
+  data.uses_network = true;
+  data.has_scorer = true;
+  ArcScorerShape shape;
+  shape.layers = kLastLayer | kSpanStates;
+  shape.buckets = 64;
+  shape.embedding = 16;
+  shape.slots = {kSlotJieba, kSlotWord};
+  shape.gru = 16;
+  shape.hidden = 16;
+  shape.arc = 16;
+  shape.rel = 16;
+  shape.labels = static_cast<uint32_t>(data.labels.size());
+  shape.transition_bonus = 1.0f;
+  data.scorer.Resize(shape);
+  std::mt19937 fill(3);
+  std::uniform_real_distribution<float> weight(-0.5f, 0.5f);
+  for (std::vector<float>* array : data.scorer.Arrays()) {
+    for (float& v : *array) v = weight(fill);
+  }
+  for (size_t row = 0; row < 3 * size_t{shape.rel}; ++row) {
+    for (size_t l = shape.labels; l < shape.LabelStride(); ++l) {
+      data.scorer.w_label[row * shape.LabelStride() + l] = 0;
+    }
+  }
+  for (size_t l = shape.labels; l < shape.LabelStride(); ++l) data.scorer.b_label[l] = 0;
+  std::unique_ptr<ParserModel> model;
+  ASSERT_EQ(ParserModel::FromBytes(ParserModel::Serialize(data), "graph", &model, &error),
+            Status::kOk)
+      << error;
+  LearnedParser parser(*model, network.get());
+  const std::vector<std::string> pool = {"我", "看", "书", "。", "他", "说", "你", "来", "，",
+                                         "了", "吗", "的", "", "\xFF", "abc", "１２"};
+  std::mt19937 random(11);
+  std::vector<Dependency> parse;
+  for (size_t length : {0u, 1u, 2u, 3u, 7u, 50u, 256u, 257u, 2000u, 100000u}) {
+    SCOPED_TRACE(length);
+    std::vector<TaggedWord> words;
+    for (size_t w = 0; w < length; ++w) words.push_back({pool[random() % pool.size()], "n"});
+    parser.Parse(words, &parse);
+    EXPECT_EQ(CheckTree(length, parse), "");
+    EXPECT_EQ(parser.used_graph(), length > 0 && length <= 256u);
   }
 }
 

@@ -3,10 +3,14 @@
 // segmenter's words), as aligned F1 of words, UAS and LAS.
 //
 //   quorl_parser_eval --model MODEL --conllu FILE [--data DIR] [--fold K/N] [--errors] [--gold-upos]
+//       [--transition-bonus B]
 //
 // --fold K/N scores only block K (from 0) of N equal blocks of the file.
 // --errors prints each gold-word head error as "word tag gold-head system-head".
+// --transition-bonus replaces the model's weight of the transition parser's
+// arcs in the graph parser's decoding.
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +20,7 @@
 #include "engine/core/encoding.h"
 #include "engine/lexical/segmenter.h"
 #include "engine/parser/parser_model.h"
-#include "engine/parser/transition_parser.h"
+#include "engine/parser/learned_parser.h"
 #include "tools/train_parser/aligned_score.h"
 #include "tools/train_parser/treebank.h"
 
@@ -25,7 +29,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorl_parser_eval --model MODEL --conllu FILE [--data DIR] [--fold K/N] "
-               "[--errors] [--gold-upos]\n");
+               "[--errors] [--gold-upos] [--transition-bonus B]\n");
   return 2;
 }
 
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
   int fold = -1, folds = 0;
   bool errors = false;
   bool gold_upos = false;
+  float bonus = -1.0f;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
     else if (arg == "--data") data_dir = value();
     else if (arg == "--errors") errors = true;
     else if (arg == "--gold-upos") gold_upos = true;
+    else if (arg == "--transition-bonus") bonus = static_cast<float>(std::atof(value().c_str()));
     else if (arg == "--fold") {
       if (std::sscanf(value().c_str(), "%d/%d", &fold, &folds) != 2 || folds < 2 || fold < 0 ||
           fold >= folds) {
@@ -82,7 +88,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorl_parser_eval: %s\n", error.c_str());
     return 1;
   }
-  quorl::TransitionParser parser(*model, network.get());
+  quorl::LearnedParser parser(*model, network.get());
+  if (bonus >= 0.0f) parser.set_transition_bonus(bonus);
   quorl::AlignedCounts gold_words, end_to_end;
   long tagged = 0, tagged_right = 0;
   std::map<std::string, long> confusions;

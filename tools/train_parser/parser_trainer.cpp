@@ -122,7 +122,7 @@ void TransitionCosts(const ArcEagerState& state, const std::vector<int>& gold_he
 }
 
 ParserModelData TrainParser(const std::vector<TrainingItem>& items, const TrainerOptions& options,
-                            bool verbose) {
+                            bool verbose, std::vector<std::vector<uint8_t>>* jackknifed) {
   ParserModelData data;
   data.feature_version = kParserFeatureVersion;
   data.uses_network = options.network != nullptr;
@@ -188,7 +188,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
   std::vector<int> costs;
   uint64_t features[kParserFeatureCount];
   ParserInput input;
-  for (int it = 0; it < options.iterations; ++it) {
+  for (int it = 0; it < (options.tagger_only ? 0 : options.iterations); ++it) {
     Shuffle(&order, rng);
     long steps = 0, mistakes = 0;
     for (int k : order) {
@@ -237,6 +237,7 @@ ParserModelData TrainParser(const std::vector<TrainingItem>& items, const Traine
     }
   }
   data.parser = perceptron.Averaged(options.min_weight);
+  if (jackknifed != nullptr) *jackknifed = std::move(own_tags);
   return data;
 }
 

@@ -30,6 +30,7 @@ struct TrainerOptions {
   int tagger_iterations = 8;
   double min_weight = 0;       // smaller averaged weights are left out of the model
   int jackknife_folds = 10;    // the parser learns from tags of taggers that never saw the sentence
+  bool tagger_only = false;    // train the tagger (and the jackknife) but not the transitions
   // The network's labels, when the sentences carry them (char_labels) and
   // the model is to use them.
   const NetworkLabelInfo* network = nullptr;
@@ -41,9 +42,12 @@ void PrepareInput(const TreebankSentence& sentence, const TrainerOptions& option
                   ParserInput* input);
 
 // The model learnt from items, in the order given (the trainer shuffles
-// them with its seed). Progress lines go to stderr when verbose.
+// them with its seed). Progress lines go to stderr when verbose. When
+// own_tags is given and the model has a tagger, it receives each parser
+// item's jackknifed tags (indices into the model's tags), which the
+// parser learnt from.
 ParserModelData TrainParser(const std::vector<TrainingItem>& items, const TrainerOptions& options,
-                            bool verbose);
+                            bool verbose, std::vector<std::vector<uint8_t>>* own_tags = nullptr);
 
 // Dynamic-oracle costs of every transition from state, for the gold tree
 // (heads with the root as n, label ids); invalid transitions cost INT32_MAX.

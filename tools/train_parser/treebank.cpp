@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/encoding.h"
+#include "engine/parser/arc_scorer.h"
 
 namespace quorl {
 namespace {
@@ -261,7 +262,16 @@ bool SegmenterView(const Lexicon& lexicon, const TreebankSentence& gold, Treeban
 }
 
 bool LabelCharacters(const LexicalNetwork& network, const std::vector<TreebankSentence*>& sentences) {
+  return RunNetwork(network, sentences, 0);
+}
+
+bool RunNetwork(const LexicalNetwork& network, const std::vector<TreebankSentence*>& sentences,
+                uint32_t layers) {
   constexpr size_t kBatch = 256;
+  constexpr size_t kWidth = LexicalNetwork::kStateWidth;
+  NetworkRequest request;
+  request.states = (layers & kLastLayer) != 0;
+  request.first_states = (layers & kFirstLayer) != 0;
   std::vector<std::u32string> texts;
   NetworkOutput output;
   for (size_t first = 0; first < sentences.size(); first += kBatch) {
@@ -277,10 +287,21 @@ bool LabelCharacters(const LexicalNetwork& network, const std::vector<TreebankSe
       }
     }
     std::vector<std::u32string_view> views(texts.begin(), texts.end());
-    if (network.Run(views, NetworkRequest(), &output) != Status::kOk) return false;
+    if (network.RunWith(network::BaselineKernels(), views, request, &output) != Status::kOk) {
+      return false;
+    }
     for (size_t k = 0; k < count; ++k) {
-      sentences[first + k]->char_labels.assign(output.labels.begin() + output.offsets[k],
-                                               output.labels.begin() + output.offsets[k + 1]);
+      TreebankSentence& s = *sentences[first + k];
+      const size_t begin = output.offsets[k], end = output.offsets[k + 1];
+      s.char_labels.assign(output.labels.begin() + begin, output.labels.begin() + end);
+      if (request.states) {
+        s.char_states.assign(output.states.begin() + begin * kWidth,
+                             output.states.begin() + end * kWidth);
+      }
+      if (request.first_states) {
+        s.char_first_states.assign(output.first_states.begin() + begin * kWidth,
+                                   output.first_states.begin() + end * kWidth);
+      }
     }
   }
   return true;

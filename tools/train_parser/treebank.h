@@ -20,6 +20,9 @@ struct TreebankSentence {
   std::vector<bool> space_after;
   std::vector<std::string> tags;   // jieba's tags, as our segmenter would give them
   std::vector<uint8_t> char_labels;  // the lexical network's, one per character; may be empty
+  // The network's last and first layer states, 256 floats per character, when asked for.
+  std::vector<float> char_states;
+  std::vector<float> char_first_states;
 };
 
 // Reads sentences of gold words from a Universal NER file (columns: index,
@@ -55,6 +58,12 @@ bool SegmenterView(const Lexicon& lexicon, const TreebankSentence& gold, Treeban
 // Fills each sentence's char_labels with the network's labels of its words'
 // characters end to end. False when the network fails.
 bool LabelCharacters(const LexicalNetwork& network, const std::vector<TreebankSentence*>& sentences);
+
+// The same, and the states of the layers asked for (kLastLayer,
+// kFirstLayer bits) into char_states and char_first_states, computed with
+// the baseline kernels so that training gives the same bytes on any x86-64.
+bool RunNetwork(const LexicalNetwork& network, const std::vector<TreebankSentence*>& sentences,
+                uint32_t layers);
 
 }  // namespace quorl
 

@@ -1,0 +1,126 @@
+#include "engine/parser/learned_parser.h"
+
+#include <cmath>
+
+#include "engine/parser/pos_tagger.h"
+
+static_assert(quorl::kNetworkStateWidth == quorl::LexicalNetwork::kStateWidth,
+              "the scorer reads the network's states as they are");
+
+namespace quorl {
+
+void NormaliseArcScores(size_t n, float* scores) {
+  for (size_t d = 0; d < n; ++d) {
+    float* row = scores + d * (n + 1);
+    float top = -INFINITY;
+    for (size_t h = 0; h <= n; ++h) top = row[h] > top ? row[h] : top;
+    double sum = 0;
+    for (size_t h = 0; h <= n; ++h) sum += h == d ? 0.0 : std::exp(double{row[h]} - top);
+    const float log_sum = top + static_cast<float>(std::log(sum));
+    for (size_t h = 0; h <= n; ++h) row[h] = h == d ? -INFINITY : row[h] - log_sum;
+  }
+}
+
+LearnedParser::LearnedParser(const ParserModel& model, const LexicalNetwork* network)
+    : model_(model), network_(model.uses_network() ? network : nullptr), transitions_(model) {
+  if (network_ != nullptr) network_labels_ = NetworkLabels(network_->labels());
+  for (int t = 0; t < model.tag_count(); ++t) tag_hashes_.push_back(OwnTagHash(model.tag(t)));
+  if (model.scorer() != nullptr) bonus_ = model.scorer()->shape.transition_bonus;
+}
+
+NetworkRequest LearnedParser::network_request() const {
+  NetworkRequest request;
+  if (const ArcScorer* scorer = model_.scorer()) {
+    request.states = (scorer->shape.layers & kLastLayer) != 0;
+    request.first_states = (scorer->shape.layers & kFirstLayer) != 0;
+  }
+  return request;
+}
+
+void LearnedParser::Parse(const std::vector<TaggedWord>& sentence, std::vector<Dependency>* parse) {
+  if (network_ == nullptr || sentence.empty()) {
+    Parse(sentence, NetworkRows(), parse);
+    return;
+  }
+  BuildParserInput(sentence, &input_);
+  NetworkRows rows;
+  if (input_.chars.size() <= kNetworkMaxChars) {
+    const std::vector<std::u32string_view> sequences = {input_.chars};
+    if (network_->Run(sequences, network_request(), &network_output_) == Status::kOk) {
+      rows.labels = network_output_.labels.data();
+      rows.states = network_output_.states.empty() ? nullptr : network_output_.states.data();
+      rows.first_states =
+          network_output_.first_states.empty() ? nullptr : network_output_.first_states.data();
+      rows.count = network_output_.labels.size();
+    }
+  }
+  Parse(sentence, rows, parse);
+}
+
+void LearnedParser::Parse(const std::vector<TaggedWord>& sentence, const NetworkRows& given,
+                          std::vector<Dependency>* parse) {
+  parse->clear();
+  tags_.clear();
+  used_graph_ = false;
+  if (sentence.empty()) return;
+  BuildParserInput(sentence, &input_);
+  NetworkRows rows;
+  if (network_ != nullptr && given.labels != nullptr && given.count == input_.chars.size()) {
+    rows = given;
+    SetNetworkAttributes(rows.labels, rows.count, network_labels_, &input_);
+  }
+  if (model_.tag_count() > 0) {
+    TagWords(model_.tagger(), model_.tag_count(), input_, &tags_);
+    SetOwnTags(tags_, tag_hashes_, &input_);
+  }
+  const ArcScorer* scorer = model_.scorer();
+  const bool has_states =
+      scorer != nullptr && rows.labels != nullptr &&
+      (!(scorer->shape.layers & kLastLayer) || rows.states != nullptr) &&
+      (!(scorer->shape.layers & kFirstLayer) || rows.first_states != nullptr);
+  if (has_states && static_cast<int>(input_.tokens.size()) <= kGraphMaxWords) {
+    ParseGraph(rows, parse);
+    used_graph_ = true;
+    return;
+  }
+  transitions_.Parse(input_, parse);
+}
+
+void LearnedParser::ParseGraph(const NetworkRows& rows, std::vector<Dependency>* parse) {
+  const ArcScorer& scorer = *model_.scorer();
+  const int n = static_cast<int>(input_.tokens.size());
+  ScorerInput(scorer, input_, rows.states, rows.first_states, &activations_);
+  ScoreArcs(scorer, network::FastKernels(), ScorerDropout(), &activations_);
+  NormaliseArcScores(static_cast<size_t>(n), activations_.scores.data());
+  if (bonus_ > 0.0f) {
+    // The transition parser's tree as a second opinion: its arcs win ties
+    // and near ties with the scorer's.
+    transitions_.Parse(input_, &guide_);
+    for (int d = 0; d < n; ++d) {
+      const int h = guide_[d].head < 0 ? n : guide_[d].head;
+      activations_.scores[static_cast<size_t>(d) * (n + 1) + h] += bonus_;
+    }
+  }
+  DecodeProjective(activations_.scores.data(), n, &tables_, &heads_);
+  const int root_label = model_.root_label();
+  const int label_count = model_.label_count();
+  label_features_.resize(3 * size_t{scorer.shape.rel});
+  label_scores_.resize(scorer.shape.LabelStride());
+  parse->resize(n);
+  for (int d = 0; d < n; ++d) {
+    const int h = heads_[d];
+    int label = root_label;
+    if (h >= 0) {
+      LabelFeatures(scorer, activations_, d, h, label_features_.data());
+      ScoreLabels(scorer, label_features_.data(), label_scores_.data());
+      label = -1;
+      for (int l = 0; l < label_count; ++l) {
+        if (l != root_label && (label < 0 || label_scores_[l] > label_scores_[label])) label = l;
+      }
+      if (label < 0) label = root_label;  // a model of the root label alone
+    }
+    (*parse)[d] = Dependency{h, model_.label_value(label)};
+  }
+}
+
+}  // namespace quorl
