@@ -3,9 +3,14 @@
 // only the pass itself is timed (best of a few runs, each with data loaded
 // afresh, so that the learned passes remember nothing of the text).
 //   pass_threads FILE [THREADS...]   (default: 1 and every processor)
+// PASS_THREADS_PASSES (names, comma-separated) times only those passes and
+// PASS_THREADS_ROUNDS sets the runs of each (default 3): the learned passes
+// take minutes on one thread on a large file.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,15 +66,32 @@ int main(int argc, char** argv) {
   std::printf("%-14s", "pass");
   for (int threads : counts) std::printf("  %3d thr MB/s", threads);
   std::printf("  ratio\n");
-  for (Pass pass : {Pass::kSplitSentence, Pass::kOsken, Pass::kNer, Pass::kWsd, Pass::kParser,
-                    Pass::kSrl}) {
+  std::vector<Pass> passes = {Pass::kSplitSentence, Pass::kOsken, Pass::kNer,
+                              Pass::kWsd,           Pass::kParser, Pass::kSrl};
+  if (const char* only = std::getenv("PASS_THREADS_PASSES"); only != nullptr && *only != '\0') {
+    passes.clear();
+    std::string names = only;
+    for (size_t start = 0; start <= names.size();) {
+      const size_t comma = std::min(names.find(',', start), names.size());
+      const std::optional<Pass> named = quorl::PassNamed(names.substr(start, comma - start));
+      if (!named) {
+        std::fprintf(stderr, "pass_threads: no pass named %s\n", names.substr(start, comma - start).c_str());
+        return 1;
+      }
+      passes.push_back(*named);
+      start = comma + 1;
+    }
+  }
+  const char* rounds_setting = std::getenv("PASS_THREADS_ROUNDS");
+  const int rounds = rounds_setting != nullptr ? std::max(1, std::atoi(rounds_setting)) : 3;
+  for (Pass pass : passes) {
     std::printf("%-14s", quorl::PassName(pass));
     std::vector<double> rates;
     for (int threads : counts) {
       Resources::Sources sources = Resources::InFolder(quorl::DataDir());
       sources.threads = threads;
       double best = 1e30;
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < rounds; ++round) {
         // Fresh each round, so that what the learned passes remember of
         // the text from the round before does not count.
         const Resources resources(sources);

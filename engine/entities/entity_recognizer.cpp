@@ -13,8 +13,12 @@ using entities::Piece;
 using entities::Span;
 
 // Pieces go through the network in rounds of about this many characters, so
-// that its per-character outputs stay small whatever the batch.
-constexpr size_t kRoundChars = 16384;
+// that its per-character outputs stay small whatever the batch: the states
+// and the layer's activations take some kilobytes a character, on every
+// thread at once (rounds of 16,384 made the driver's peak 600 MB on 1.4 MB
+// of text, 2,048 make it 350 MB), and the network's own groups are of
+// 1,024 anyway.
+constexpr size_t kRoundChars = 2048;
 
 // The network's own entities in a piece: PER, LOC, ORG (when all) and TIME.
 std::vector<Span> NetworkSpans(const LexicalNetwork& network, const uint8_t* labels, size_t n,

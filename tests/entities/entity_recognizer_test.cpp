@@ -6,28 +6,37 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/entities/entity_features.h"
+#include "tests/support/files.h"
 
 namespace quorl {
 namespace {
 
-class EntityRecognizerTest : public testing::Test {
+class EntityRecognizerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // A layer whose weights are all zero: every character scores O, so that
     // what remains is the network's TIME.
+    // In a folder of its own: ctest runs this binary's tests at once, and
+    // one rewriting a shared file while another loads it broke the load.
     entities::EntityModel zero;
     zero.Resize(16, entities::kFeatureTemplates);
-    std::ofstream("zero.qent", std::ios::binary) << entities::SerializeEntityModel({zero});
+    folder_ = std::make_unique<quorl::testing::ScratchFolder>();
+    const std::string model = folder_->Path("zero.qent");
+    std::ofstream(model, std::ios::binary) << entities::SerializeEntityModel({zero});
     std::string error;
-    ASSERT_EQ(EntityRecognizer::Load(QUORL_INSTALLED_DATA_DIR, "zero.qent", &recognizer_, &error),
+    ASSERT_EQ(EntityRecognizer::Load(QUORL_INSTALLED_DATA_DIR, model, &recognizer_, &error),
               Status::kOk)
         << error;
   }
-  static void TearDownTestSuite() { recognizer_.reset(); }
+  static void TearDownTestSuite() {
+    recognizer_.reset();
+    folder_.reset();
+  }
 
   static std::string Tags(const std::string& text, const std::vector<EntityWord>& words,
                           EntityRecognizer::Method method) {
@@ -40,9 +49,11 @@ class EntityRecognizerTest : public testing::Test {
   }
 
   static std::unique_ptr<const EntityRecognizer> recognizer_;
+  static std::unique_ptr<quorl::testing::ScratchFolder> folder_;
 };
 
 std::unique_ptr<const EntityRecognizer> EntityRecognizerTest::recognizer_;
+std::unique_ptr<quorl::testing::ScratchFolder> EntityRecognizerTest::folder_;
 
 // Words given by byte ranges: 2026年/3月/15日/，/国家统计局/在/北京/发布/。
 const std::string kText =
