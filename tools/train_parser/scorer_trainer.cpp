@@ -7,25 +7,11 @@
 
 #include "engine/parser/eisner.h"
 #include "engine/parser/learned_parser.h"
+#include "tools/split_mix.h"
 
 namespace quorl {
 namespace {
 
-// splitmix64: a fixed generator, the same on every machine.
-class Rng {
- public:
-  explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-
- private:
-  uint64_t state_;
-};
 
 const network::KernelSet& Kernels() { return network::BaselineKernels(); }
 
