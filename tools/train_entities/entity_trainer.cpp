@@ -17,7 +17,6 @@ namespace {
 constexpr size_t H = kHidden;
 constexpr double kNever = -1e30;
 
-
 // The runtime's clipped sigmoid and tanh, and whether the sigmoid's input was
 // inside its clip (outside, its derivative is zero).
 float Sigmoid(float x) {

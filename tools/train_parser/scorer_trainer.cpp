@@ -12,7 +12,6 @@
 namespace quorl {
 namespace {
 
-
 const network::KernelSet& Kernels() { return network::BaselineKernels(); }
 
 // out (cols × rows) = a (rows × cols, row stride lda) transposed.
