@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "engine/core/data_dir.h"
 #include "engine/core/encoding.h"
 #include "engine/algorithms/sentence_splitter.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using quorl::bench::Seconds;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/fma_peak.h"
+#include "bench/bench_clock.h"
 #include "engine/core/data_dir.h"
 #include "engine/core/encoding.h"
 #include "engine/network/kernels.h"
@@ -28,14 +29,7 @@ namespace {
 // reverse), four GRUs' recurrent products and the emission.
 constexpr double kFlopsPerChar = 2.0 * (128 * 768 + 256 * 768 + 4 * 128 * 384 + 256 * 57);
 
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return 0;
-}
+using quorl::bench::ResidentMegabytes;
 
 double g_loaded_mb = 0;  // resident memory the Load call added
 

@@ -22,24 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "engine/core/encoding.h"
 #include "engine/lexical/data_files.h"
 #include "engine/lexical/segmenter.h"
 
 namespace {
 
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return 0;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using quorl::bench::ResidentMegabytes;
+using quorl::bench::Seconds;
 
 int Usage() {
   std::fprintf(stderr,

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "engine/core/encoding.h"
 #include "engine/lexical/segmenter.h"
 #include "engine/parser/parser_model.h"
@@ -34,18 +35,8 @@
 
 namespace {
 
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  }
-  return 0;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using quorl::bench::ResidentMegabytes;
+using quorl::bench::Seconds;
 
 int Usage() {
   std::fprintf(stderr, "usage: parser_throughput --model MODEL [--data DIR] [--repeat N] FILE...\n");

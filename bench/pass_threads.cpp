@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "engine/core/data_dir.h"
 #include "engine/core/file_io.h"
 #include "engine/core/text_import.h"
@@ -43,9 +44,7 @@ std::vector<Pass> Before(Pass pass) {
   }
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using quorl::bench::Seconds;
 
 }  // namespace
 
