@@ -15,6 +15,9 @@
 //   with_labels words_per_s R cpu_words_per_s C   the parser alone, the network's results
 //                                given (computed once for the file, batched, not timed)
 //   graph_share F                the share of sentences the graph parser took
+//   together words_per_s R cpu_words_per_s C differ D
+//                                the same with each batch's sentences parsed together
+//                                (LearnedParser::ParseMany); D trees differ from one at a time
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -210,6 +213,44 @@ int main(int argc, char** argv) {
     std::printf("with_labels words_per_s %.0f cpu_words_per_s %.0f (%ld)\n", words / best,
                 words / best_cpu, check % 7);
     std::printf("graph_share %.3f\n", sentences.empty() ? 0.0 : double(graph) / sentences.size());
+    // The same, each network batch's sentences parsed together as GParser
+    // parses them; and how many of their trees differ from one at a time (0).
+    std::vector<std::vector<quorl::Dependency>> parses;
+    auto parse_together = [&](auto&& each) {
+      for (size_t first = 0; first < sentences.size();) {
+        std::vector<const std::vector<quorl::TaggedWord>*> batch;
+        std::vector<quorl::NetworkRows> rows;
+        size_t end = first;
+        for (; end < sentences.size() && where[end].first == where[first].first; ++end) {
+          batch.push_back(&sentences[end]);
+          rows.push_back(rows_of(end));
+        }
+        parser.ParseMany(batch, rows, &parses);
+        for (size_t s = first; s < end; ++s) each(s, parses[s - first]);
+        first = end;
+      }
+    };
+    best = best_cpu = 1e30;
+    for (int r = 0; r < repeat; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpu_start = std::clock();
+      parse_together([&](size_t, const std::vector<quorl::Dependency>& tree) {
+        check += tree.empty() ? 0 : tree[0].head;
+      });
+      best = std::min(best, Seconds(start));
+      best_cpu = std::min(best_cpu, double(std::clock() - cpu_start) / CLOCKS_PER_SEC);
+    }
+    long differ = 0;
+    parse_together([&](size_t s, const std::vector<quorl::Dependency>& tree) {
+      parser.Parse(sentences[s], rows_of(s), &parse);
+      bool same = parse.size() == tree.size();
+      for (size_t w = 0; same && w < parse.size(); ++w) {
+        same = parse[w].head == tree[w].head && parse[w].label == tree[w].label;
+      }
+      differ += same ? 0 : 1;
+    });
+    std::printf("together words_per_s %.0f cpu_words_per_s %.0f differ %ld (%ld)\n", words / best,
+                words / best_cpu, differ, check % 7);
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/parser/arc_scorer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -58,6 +59,48 @@ float Dot(const float* a, const float* b, size_t n) {
   float sum = 0.0f;
   for (size_t i = 0; i < n; ++i) sum += a[i] * b[i];
   return sum;
+}
+
+// One GRU step of one row, around its two products. Before the candidate
+// product: the update and reset gates (kept[0, 2g)) from the row's input
+// projection p and gates = h·W, and reset = r ⊙ h. After it: the new state,
+// written to state and out, the candidate kept at kept[2g, 3g). One body
+// for a lone sentence and for sentences in lockstep, so both give the same bits.
+void GruGates(size_t g, const float* p, const float* gates, const float* state, float* kept,
+              float* reset) {
+  for (size_t i = 0; i < 2 * g; ++i) kept[i] = GruSigmoid(p[i] + gates[i]);
+  for (size_t i = 0; i < g; ++i) reset[i] = kept[g + i] * state[i];
+}
+void GruState(size_t g, const float* p, const float* candidate, float* kept, float* state,
+              float* out) {
+  for (size_t i = 0; i < g; ++i) {
+    const float c = GruTanh(p[2 * g + i] + candidate[i]);
+    kept[2 * g + i] = c;
+    state[i] = state[i] + kept[i] * (c - state[i]);
+    out[i] = state[i];
+  }
+}
+
+// act->head_bias and act->scores from its arc projections.
+void ScoresFromArcs(const ArcScorer& scorer, ArcActivations* act) {
+  const size_t n = act->n, a = scorer.shape.arc;
+  act->head_bias.assign(n + 1, 0.0f);
+  for (size_t w = 0; w < n; ++w) {
+    act->head_bias[w] = Dot(scorer.v_arc.data(), act->arc_head.data() + w * a, a);
+  }
+  act->head_bias[n] = Dot(scorer.v_arc.data(), scorer.root_arc.data(), a);
+  act->scores.assign(n * (n + 1), 0.0f);
+  for (size_t d = 0; d < n; ++d) {
+    const float* left = act->arc_dep_u.data() + d * a;
+    float* row = act->scores.data() + d * (n + 1);
+    for (size_t w = 0; w < n; ++w) {
+      row[w] = w == d ? -std::numeric_limits<float>::infinity()
+                      : Dot(left, act->arc_head.data() + w * a, a) + act->head_bias[w] +
+                            scorer.distance[DistanceBucket(static_cast<int>(w), static_cast<int>(d))];
+    }
+    row[n] = Dot(left, scorer.root_arc.data(), a) + act->head_bias[n] +
+             scorer.distance[kDistanceBuckets - 1];
+  }
 }
 
 }  // namespace
@@ -299,16 +342,10 @@ void ScoreArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
         const float* p = act->gru_inputs.data() + t * 6 * g + dir * 3 * g;
         float* kept = act->gru_gates.data() + t * 6 * g + dir * 3 * g;
         kernels.gemm(1, g, 2 * g, state.data(), g, w, 2 * g, nullptr, gates.data(), 2 * g);
-        for (size_t i = 0; i < 2 * g; ++i) kept[i] = GruSigmoid(p[i] + gates[i]);
-        for (size_t i = 0; i < g; ++i) reset[i] = kept[g + i] * state[i];
+        GruGates(g, p, gates.data(), state.data(), kept, reset.data());
         kernels.gemm(1, g, g, reset.data(), g, w + 2 * g * g, g, nullptr, candidate.data(), g);
-        float* out = act->gru_states.data() + t * 2 * g + dir * g;
-        for (size_t i = 0; i < g; ++i) {
-          const float c = GruTanh(p[2 * g + i] + candidate[i]);
-          kept[2 * g + i] = c;
-          state[i] = state[i] + kept[i] * (c - state[i]);
-          out[i] = state[i];
-        }
+        GruState(g, p, candidate.data(), kept, state.data(),
+                 act->gru_states.data() + t * 2 * g + dir * g);
       }
     }
     if (dropout.base != nullptr) {
@@ -335,22 +372,106 @@ void ScoreArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
     kernels.gemm(n, a, a, act->arc_dep.data(), a, scorer.u_arc.data(), a, nullptr,
                  act->arc_dep_u.data(), a);
   }
-  act->head_bias.assign(n + 1, 0.0f);
-  for (size_t w = 0; w < n; ++w) {
-    act->head_bias[w] = Dot(scorer.v_arc.data(), act->arc_head.data() + w * a, a);
+  ScoresFromArcs(scorer, act);
+}
+
+void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernels,
+                       const std::vector<ArcActivations*>& acts, ArcBatchScratch* scratch) {
+  const ArcScorerShape& shape = scorer.shape;
+  const size_t in = shape.InputWidth(), g = shape.gru, h = shape.hidden, a = shape.arc,
+               r = shape.rel, base_width = shape.BaseWidth(), rep_width = shape.RepWidth();
+  const size_t count = acts.size();
+  std::vector<size_t>& offsets = scratch->offsets;
+  offsets.assign(count + 1, 0);
+  for (size_t i = 0; i < count; ++i) offsets[i + 1] = offsets[i] + acts[i]->n;
+  const size_t total = offsets[count];
+  if (total == 0) {
+    for (ArcActivations* act : acts) ScoreArcs(scorer, kernels, ScorerDropout(), act);
+    return;
   }
-  act->head_bias[n] = Dot(scorer.v_arc.data(), scorer.root_arc.data(), a);
-  act->scores.assign(n * (n + 1), 0.0f);
-  for (size_t d = 0; d < n; ++d) {
-    const float* left = act->arc_dep_u.data() + d * a;
-    float* row = act->scores.data() + d * (n + 1);
-    for (size_t w = 0; w < n; ++w) {
-      row[w] = w == d ? -std::numeric_limits<float>::infinity()
-                      : Dot(left, act->arc_head.data() + w * a, a) + act->head_bias[w] +
-                            scorer.distance[DistanceBucket(static_cast<int>(w), static_cast<int>(d))];
+  scratch->input.resize(total * in);
+  for (size_t i = 0; i < count; ++i) {
+    std::memcpy(scratch->input.data() + offsets[i] * in, acts[i]->input.data(),
+                acts[i]->n * in * sizeof(float));
+  }
+  const float* base = scratch->input.data();
+  if (g > 0) {
+    scratch->gru_inputs.resize(total * 6 * g);
+    scratch->gru_states.resize(total * 2 * g);
+    kernels.gemm(total, in, 6 * g, scratch->input.data(), in, scorer.w_gru.data(), 6 * g,
+                 scorer.b_gru.data(), scratch->gru_inputs.data(), 6 * g);
+    // Longest sentence first, so that those still running at a step are
+    // the first rows of the state matrix.
+    std::vector<size_t>& order = scratch->order;
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return acts[x]->n > acts[y]->n; });
+    const size_t longest = acts[order[0]]->n;
+    scratch->state.resize(count * g);
+    scratch->gates.resize(count * 2 * g);
+    scratch->kept.resize(count * 3 * g);
+    scratch->reset.resize(count * g);
+    scratch->candidate.resize(count * g);
+    float* state = scratch->state.data();
+    for (int dir = 0; dir < 2; ++dir) {
+      const float* w = dir == 0 ? scorer.gru_forward.data() : scorer.gru_reverse.data();
+      std::fill(scratch->state.begin(), scratch->state.end(), 0.0f);
+      size_t active = count;
+      for (size_t step = 0; step < longest; ++step) {
+        while (active > 0 && acts[order[active - 1]]->n <= step) --active;
+        // Row k of the step: sentence order[k], at its position for this direction.
+        auto row_of = [&](size_t k) {
+          const size_t n = acts[order[k]]->n;
+          return offsets[order[k]] + (dir == 0 ? step : n - 1 - step);
+        };
+        kernels.gemm(active, g, 2 * g, state, g, w, 2 * g, nullptr, scratch->gates.data(), 2 * g);
+        for (size_t k = 0; k < active; ++k) {
+          GruGates(g, scratch->gru_inputs.data() + row_of(k) * 6 * g + dir * 3 * g,
+                   scratch->gates.data() + k * 2 * g, state + k * g, scratch->kept.data() + k * 3 * g,
+                   scratch->reset.data() + k * g);
+        }
+        kernels.gemm(active, g, g, scratch->reset.data(), g, w + 2 * g * g, g, nullptr,
+                     scratch->candidate.data(), g);
+        for (size_t k = 0; k < active; ++k) {
+          const size_t row = row_of(k);
+          GruState(g, scratch->gru_inputs.data() + row * 6 * g + dir * 3 * g,
+                   scratch->candidate.data() + k * g, scratch->kept.data() + k * 3 * g,
+                   state + k * g, scratch->gru_states.data() + row * 2 * g + dir * g);
+        }
+      }
     }
-    row[n] = Dot(left, scorer.root_arc.data(), a) + act->head_bias[n] +
-             scorer.distance[kDistanceBuckets - 1];
+    base = scratch->gru_states.data();
+  }
+  const float* rep = base;
+  if (h > 0) {
+    Layer(kernels, total, base_width, h, base, scorer.w_hidden, scorer.b_hidden, &scratch->hidden);
+    rep = scratch->hidden.data();
+  }
+  Layer(kernels, total, rep_width, a, rep, scorer.w_arc_dep, scorer.b_arc_dep, &scratch->arc_dep);
+  Layer(kernels, total, rep_width, a, rep, scorer.w_arc_head, scorer.b_arc_head, &scratch->arc_head);
+  Layer(kernels, total, rep_width, r, rep, scorer.w_rel_dep, scorer.b_rel_dep, &scratch->rel_dep);
+  Layer(kernels, total, rep_width, r, rep, scorer.w_rel_head, scorer.b_rel_head, &scratch->rel_head);
+  scratch->arc_dep_u.resize(total * a);
+  kernels.gemm(total, a, a, scratch->arc_dep.data(), a, scorer.u_arc.data(), a, nullptr,
+               scratch->arc_dep_u.data(), a);
+  auto slice = [&](const std::vector<float>& all, size_t width, size_t i, std::vector<float>* out) {
+    out->assign(all.begin() + static_cast<ptrdiff_t>(offsets[i] * width),
+                all.begin() + static_cast<ptrdiff_t>(offsets[i + 1] * width));
+  };
+  for (size_t i = 0; i < count; ++i) {
+    ArcActivations* act = acts[i];
+    act->gru_inputs.clear();
+    act->gru_gates.clear();
+    act->gru_states.clear();
+    act->base.clear();
+    act->hidden.clear();
+    slice(scratch->arc_dep, a, i, &act->arc_dep);
+    slice(scratch->arc_head, a, i, &act->arc_head);
+    slice(scratch->rel_dep, r, i, &act->rel_dep);
+    slice(scratch->rel_head, r, i, &act->rel_head);
+    slice(scratch->arc_dep_u, a, i, &act->arc_dep_u);
+    ScoresFromArcs(scorer, act);
   }
 }
 

@@ -57,51 +57,95 @@ void LearnedParser::Parse(const std::vector<TaggedWord>& sentence, std::vector<D
   Parse(sentence, rows, parse);
 }
 
+bool LearnedParser::Prepare(const std::vector<TaggedWord>& sentence, const NetworkRows& given,
+                            ParserInput* input, std::vector<uint8_t>* tags, NetworkRows* rows) {
+  BuildParserInput(sentence, input);
+  *rows = NetworkRows();
+  if (network_ != nullptr && given.labels != nullptr && given.count == input->chars.size()) {
+    *rows = given;
+    SetNetworkAttributes(rows->labels, rows->count, network_labels_, input);
+  }
+  tags->clear();
+  if (model_.tag_count() > 0) {
+    TagWords(model_.tagger(), model_.tag_count(), *input, tags);
+    SetOwnTags(*tags, tag_hashes_, input);
+  }
+  const ArcScorer* scorer = model_.scorer();
+  const bool has_states =
+      scorer != nullptr && rows->labels != nullptr &&
+      (!(scorer->shape.layers & kLastLayer) || rows->states != nullptr) &&
+      (!(scorer->shape.layers & kFirstLayer) || rows->first_states != nullptr);
+  return has_states && static_cast<int>(input->tokens.size()) <= kGraphMaxWords;
+}
+
 void LearnedParser::Parse(const std::vector<TaggedWord>& sentence, const NetworkRows& given,
                           std::vector<Dependency>* parse) {
   parse->clear();
   tags_.clear();
   used_graph_ = false;
   if (sentence.empty()) return;
-  BuildParserInput(sentence, &input_);
   NetworkRows rows;
-  if (network_ != nullptr && given.labels != nullptr && given.count == input_.chars.size()) {
-    rows = given;
-    SetNetworkAttributes(rows.labels, rows.count, network_labels_, &input_);
-  }
-  if (model_.tag_count() > 0) {
-    TagWords(model_.tagger(), model_.tag_count(), input_, &tags_);
-    SetOwnTags(tags_, tag_hashes_, &input_);
-  }
-  const ArcScorer* scorer = model_.scorer();
-  const bool has_states =
-      scorer != nullptr && rows.labels != nullptr &&
-      (!(scorer->shape.layers & kLastLayer) || rows.states != nullptr) &&
-      (!(scorer->shape.layers & kFirstLayer) || rows.first_states != nullptr);
-  if (has_states && static_cast<int>(input_.tokens.size()) <= kGraphMaxWords) {
-    ParseGraph(rows, parse);
-    used_graph_ = true;
+  if (!Prepare(sentence, given, &input_, &tags_, &rows)) {
+    transitions_.Parse(input_, parse);
     return;
   }
-  transitions_.Parse(input_, parse);
-}
-
-void LearnedParser::ParseGraph(const NetworkRows& rows, std::vector<Dependency>* parse) {
   const ArcScorer& scorer = *model_.scorer();
-  const int n = static_cast<int>(input_.tokens.size());
   ScorerInput(scorer, input_, rows.states, rows.first_states, &activations_);
   ScoreArcs(scorer, network::FastKernels(), ScorerDropout(), &activations_);
-  NormaliseArcScores(static_cast<size_t>(n), activations_.scores.data());
+  FinishGraph(input_, &activations_, parse);
+  used_graph_ = true;
+}
+
+void LearnedParser::ParseMany(const std::vector<const std::vector<TaggedWord>*>& sentences,
+                              const std::vector<NetworkRows>& rows,
+                              std::vector<std::vector<Dependency>>* parses) {
+  const size_t count = sentences.size();
+  parses->resize(count);
+  if (many_inputs_.size() < count) {
+    many_inputs_.resize(count);
+    many_tags_.resize(count);
+    many_activations_.resize(count);
+  }
+  std::vector<ArcActivations*> graph;
+  std::vector<size_t> graph_sentence;
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<Dependency>& parse = (*parses)[i];
+    parse.clear();
+    if (sentences[i]->empty()) continue;
+    NetworkRows mine;
+    const NetworkRows given = i < rows.size() ? rows[i] : NetworkRows();
+    if (!Prepare(*sentences[i], given, &many_inputs_[i], &many_tags_[i], &mine)) {
+      transitions_.Parse(many_inputs_[i], &parse);
+      continue;
+    }
+    ScorerInput(*model_.scorer(), many_inputs_[i], mine.states, mine.first_states,
+                &many_activations_[i]);
+    graph.push_back(&many_activations_[i]);
+    graph_sentence.push_back(i);
+  }
+  if (graph.empty()) return;
+  ScoreArcsTogether(*model_.scorer(), network::FastKernels(), graph, &batch_scratch_);
+  for (size_t k = 0; k < graph.size(); ++k) {
+    const size_t i = graph_sentence[k];
+    FinishGraph(many_inputs_[i], graph[k], &(*parses)[i]);
+  }
+}
+
+void LearnedParser::FinishGraph(const ParserInput& input, ArcActivations* act,
+                                std::vector<Dependency>* parse) {
+  const ArcScorer& scorer = *model_.scorer();
+  const int n = static_cast<int>(input.tokens.size());
+  NormaliseArcScores(static_cast<size_t>(n), act->scores.data());
   if (bonus_ > 0.0f) {
     // The transition parser's tree as a second opinion: its arcs win ties
     // and near ties with the scorer's.
-    transitions_.Parse(input_, &guide_);
+    transitions_.Parse(input, &guide_);
     for (int d = 0; d < n; ++d) {
       const int h = guide_[d].head < 0 ? n : guide_[d].head;
-      activations_.scores[static_cast<size_t>(d) * (n + 1) + h] += bonus_;
+      act->scores[static_cast<size_t>(d) * (n + 1) + h] += bonus_;
     }
   }
-  DecodeProjective(activations_.scores.data(), n, &tables_, &heads_);
+  DecodeProjective(act->scores.data(), n, &tables_, &heads_);
   const int root_label = model_.root_label();
   const int label_count = model_.label_count();
   label_features_.resize(3 * size_t{scorer.shape.rel});
@@ -111,7 +155,7 @@ void LearnedParser::ParseGraph(const NetworkRows& rows, std::vector<Dependency>*
     const int h = heads_[d];
     int label = root_label;
     if (h >= 0) {
-      LabelFeatures(scorer, activations_, d, h, label_features_.data());
+      LabelFeatures(scorer, *act, d, h, label_features_.data());
       ScoreLabels(scorer, label_features_.data(), label_scores_.data());
       label = -1;
       for (int l = 0; l < label_count; ++l) {

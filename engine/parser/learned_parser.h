@@ -62,6 +62,14 @@ class LearnedParser {
   void Parse(const std::vector<TaggedWord>& sentence, const NetworkRows& rows,
              std::vector<Dependency>* parse);
 
+  // Several sentences at once, each with its network results (rows[i] for
+  // sentences[i], as the Parse above reads them) into (*parses)[i]: the
+  // same trees as Parse gives each, the graph parser's products taken over
+  // all of them together, which is what makes it fast. The accessors below
+  // then say nothing of them.
+  void ParseMany(const std::vector<const std::vector<TaggedWord>*>& sentences,
+                 const std::vector<NetworkRows>& rows, std::vector<std::vector<Dependency>>* parses);
+
   // The tagger's tags of the last sentence parsed (indices into the model's
   // tags); empty when the model has no tagger.
   const std::vector<uint8_t>& own_tags() const { return tags_; }
@@ -80,7 +88,12 @@ class LearnedParser {
   const std::vector<Dependency>& transition_heads() const { return guide_; }
 
  private:
-  void ParseGraph(const NetworkRows& rows, std::vector<Dependency>* parse);
+  // The parser's input and the tagger's tags for sentence; whether the
+  // graph parser takes it, then with *rows the network's results it reads.
+  bool Prepare(const std::vector<TaggedWord>& sentence, const NetworkRows& given,
+               ParserInput* input, std::vector<uint8_t>* tags, NetworkRows* rows);
+  // The tree from the scores in act (ScoreArcs's), which it normalises.
+  void FinishGraph(const ParserInput& input, ArcActivations* act, std::vector<Dependency>* parse);
 
   const ParserModel& model_;
   const LexicalNetwork* network_;
@@ -91,6 +104,11 @@ class LearnedParser {
   std::vector<uint8_t> tags_;
   TransitionParser transitions_;
   ArcActivations activations_;
+  // ParseMany's: one input, tag list and activations per sentence.
+  std::vector<ParserInput> many_inputs_;
+  std::vector<std::vector<uint8_t>> many_tags_;
+  std::vector<ArcActivations> many_activations_;
+  ArcBatchScratch batch_scratch_;
   EisnerTables tables_;
   std::vector<int> heads_;
   std::vector<float> label_features_, label_scores_;

@@ -82,6 +82,11 @@ void ParseLearned(const Document& document, ItemRange range, const ParserModel& 
   std::vector<int> run;  // which sentence of the window each network sequence is
   NetworkOutput results;
   std::vector<Dependency> parse;
+  std::vector<SentenceWords> loaded;
+  std::vector<const std::vector<TaggedWord>*> batch_words;
+  std::vector<NetworkRows> batch_rows;
+  std::vector<int> batch_index;
+  std::vector<std::vector<Dependency>> parses;
   for (int first = range.first; first < range.end;) {
     // A window of sentences holding about kBatchChars characters for the network.
     keys.clear();
@@ -115,16 +120,20 @@ void ParseLearned(const Document& document, ItemRange range, const ParserModel& 
       out->status = network->Run(sequences, request, &results);
       if (out->status != Status::kOk) return;
     }
+    // The sentences the memo does not remember, parsed together (each
+    // loaded into its own buffers, which its words point into).
     size_t next_run = 0;
+    batch_words.clear();
+    batch_rows.clear();
+    batch_index.clear();
+    // Grown before any is loaded: batch_words points into them.
+    if (loaded.size() < static_cast<size_t>(end - first)) loaded.resize(static_cast<size_t>(end - first));
     for (int s = first; s < end; ++s) {
       const int i = s - first;
-      if (known[i]) {
-        Decode(remembered[i], &parse);
-        Add(parse, out);
-        continue;
-      }
-      sentence.Load(document, s);
-      if (sentence.words().empty()) continue;
+      if (known[i]) continue;
+      SentenceWords& words = loaded[batch_words.size()];
+      words.Load(document, s);
+      if (words.words().empty()) continue;
       NetworkRows rows;
       if (next_run < run.size() && run[next_run] == i) {
         const size_t row = results.offsets[next_run];
@@ -136,9 +145,22 @@ void ParseLearned(const Document& document, ItemRange range, const ParserModel& 
         }
         ++next_run;
       }
-      parser.Parse(sentence.words(), rows, &parse);
-      memo.Keep(keys[i], Encode(parse));
-      Add(parse, out);
+      batch_words.push_back(&words.words());
+      batch_rows.push_back(rows);
+      batch_index.push_back(i);
+    }
+    parser.ParseMany(batch_words, batch_rows, &parses);
+    size_t next = 0;
+    for (int s = first; s < end; ++s) {
+      const int i = s - first;
+      if (known[i]) {
+        Decode(remembered[i], &parse);
+        Add(parse, out);
+      } else if (next < batch_index.size() && batch_index[next] == i) {
+        memo.Keep(keys[i], Encode(parses[next]));
+        Add(parses[next], out);
+        ++next;
+      }
     }
     first = end;
   }

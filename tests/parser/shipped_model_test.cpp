@@ -5,7 +5,9 @@
 // show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ namespace quorl {
 namespace {
 
 constexpr char kModel[] = QUORL_MODEL_DIR "/zh_parser.qpm";
+constexpr char kSentences[] = QUORL_FIXTURE_DIR "/network/sentences.txt";
 
 std::string DataFolder() {
   const char* folder = std::getenv("QUORL_DATA_DIR");
@@ -99,6 +102,64 @@ TEST_F(ShippedModel, ParsesKnownSentences) {
     SCOPED_TRACE(std::string(c.name) + ": " + c.text);
     EXPECT_EQ(Parse(c.text), c.expected);
   }
+}
+
+// Sentences parsed together, as GParser parses a window of them, get the
+// trees each gets alone: the network's real states, the real model.
+TEST_F(ShippedModel, SentencesParsedTogetherParseAsAlone) {
+  std::ifstream in(kSentences);
+  ASSERT_TRUE(in) << kSentences;
+  std::vector<std::string> texts;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) texts.push_back(line);
+  }
+  ASSERT_GT(texts.size(), 300u);
+  std::vector<std::vector<TaggedWord>> sentences;
+  for (const std::string& text : texts) {
+    sentences.emplace_back();
+    for (const Token& token : lexicon_->Segment(text, Encoding::kUtf8)) {
+      sentences.back().push_back({std::string_view(text).substr(token.begin, token.length), token.pos});
+    }
+  }
+  LearnedParser parser(*model_, network_.get());
+  std::vector<Dependency> alone;
+  std::vector<std::vector<Dependency>> together;
+  size_t graph = 0;
+  // Windows of 40 sentences, the last one shorter.
+  for (size_t first = 0; first < sentences.size(); first += 40) {
+    const size_t end = std::min(sentences.size(), first + 40);
+    std::vector<std::u32string> chars;
+    for (size_t s = first; s < end; ++s) {
+      parser.Parse(sentences[s], NetworkRows(), &alone);
+      chars.push_back(parser.chars());
+    }
+    const std::vector<std::u32string_view> views(chars.begin(), chars.end());
+    NetworkOutput output;
+    ASSERT_EQ(network_->Run(views, parser.network_request(), &output), Status::kOk);
+    std::vector<NetworkRows> rows;
+    std::vector<const std::vector<TaggedWord>*> batch;
+    for (size_t k = 0; k < views.size(); ++k) {
+      NetworkRows r;
+      r.count = output.offsets[k + 1] - output.offsets[k];
+      r.labels = output.labels.data() + output.offsets[k];
+      r.states = output.states.data() + output.offsets[k] * kNetworkStateWidth;
+      rows.push_back(r);
+      batch.push_back(&sentences[first + k]);
+    }
+    parser.ParseMany(batch, rows, &together);
+    ASSERT_EQ(together.size(), batch.size());
+    for (size_t k = 0; k < batch.size(); ++k) {
+      SCOPED_TRACE(texts[first + k]);
+      parser.Parse(*batch[k], rows[k], &alone);
+      graph += parser.used_graph() ? 1 : 0;
+      ASSERT_EQ(together[k].size(), alone.size());
+      for (size_t w = 0; w < alone.size(); ++w) {
+        EXPECT_EQ(together[k][w].head, alone[w].head) << "word " << w;
+        EXPECT_EQ(together[k][w].label, alone[w].label) << "word " << w;
+      }
+    }
+  }
+  EXPECT_EQ(graph, sentences.size());
 }
 
 }  // namespace
