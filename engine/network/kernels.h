@@ -28,6 +28,16 @@ struct KernelSet {
   // state is also written. scratch holds rows×kGruScratchPerRow floats.
   void (*gru_step)(size_t rows, const float* w, const float* const* p, float* h,
                    float* const* out, float* scratch);
+  // The element-wise halves of a step of a GRU of any width g (a multiple
+  // of 8) over one row, around its two products, with the same cell:
+  // gru_gates sets kept[0, 2g) = sigmoid(p + gates) (update, reset) and
+  // reset = kept[g, 2g) ⊙ h; gru_update, once candidate = reset·W_c, keeps
+  // c = tanh(p[2g, 3g) + candidate) at kept[2g, 3g) and sets
+  // h = h − u⊙h + u⊙c, copied to out.
+  void (*gru_gates)(size_t g, const float* p, const float* gates, const float* h, float* kept,
+                    float* reset);
+  void (*gru_update)(size_t g, const float* p, const float* candidate, float* kept, float* h,
+                     float* out);
   // alpha[i] = max_j(prev[j] + trans[j·labels + i]) + emission[i], with
   // back[i] the j of the maximum, the lowest j on a tie; labels <= 64.
   void (*viterbi_step)(size_t labels, const float* prev, const float* trans,

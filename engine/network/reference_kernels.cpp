@@ -49,6 +49,21 @@ void GruStep(size_t rows, const float* w, const float* const* p, float* h, float
   }
 }
 
+void GruGates(size_t g, const float* p, const float* gates, const float* h, float* kept,
+              float* reset) {
+  for (size_t j = 0; j < 2 * g; ++j) kept[j] = Sigmoid(p[j] + gates[j]);
+  for (size_t j = 0; j < g; ++j) reset[j] = kept[g + j] * h[j];
+}
+
+void GruUpdate(size_t g, const float* p, const float* candidate, float* kept, float* h,
+               float* out) {
+  for (size_t j = 0; j < g; ++j) {
+    const float c = Tanh(p[2 * g + j] + candidate[j]);
+    kept[2 * g + j] = c;
+    h[j] = out[j] = h[j] - kept[j] * h[j] + kept[j] * c;
+  }
+}
+
 void ViterbiStep(size_t labels, const float* prev, const float* trans, const float* emission,
                  float* alpha, uint8_t* back) {
   for (size_t i = 0; i < labels; ++i) {
@@ -69,7 +84,7 @@ void ViterbiStep(size_t labels, const float* prev, const float* trans, const flo
 }  // namespace
 
 const KernelSet& ReferenceKernels() {
-  static const KernelSet kSet = {"reference", Gemm, GruStep, ViterbiStep};
+  static const KernelSet kSet = {"reference", Gemm, GruStep, GruGates, GruUpdate, ViterbiStep};
   return kSet;
 }
 

@@ -61,29 +61,23 @@ float Dot(const float* a, const float* b, size_t n) {
   return sum;
 }
 
-// One GRU step of one row, around its two products. Before the candidate
-// product: the update and reset gates (kept[0, 2g)) from the row's input
-// projection p and gates = h·W, and reset = r ⊙ h. After it: the new state,
-// written to state and out, the candidate kept at kept[2g, 3g). One body
-// for a lone sentence and for sentences in lockstep, so both give the same bits.
-void GruGates(size_t g, const float* p, const float* gates, const float* state, float* kept,
-              float* reset) {
-  for (size_t i = 0; i < 2 * g; ++i) kept[i] = GruSigmoid(p[i] + gates[i]);
-  for (size_t i = 0; i < g; ++i) reset[i] = kept[g + i] * state[i];
-}
-void GruState(size_t g, const float* p, const float* candidate, float* kept, float* state,
-              float* out) {
-  for (size_t i = 0; i < g; ++i) {
-    const float c = GruTanh(p[2 * g + i] + candidate[i]);
-    kept[2 * g + i] = c;
-    state[i] = state[i] + kept[i] * (c - state[i]);
-    out[i] = state[i];
-  }
-}
-
-// act->head_bias and act->scores from its arc projections.
-void ScoresFromArcs(const ArcScorer& scorer, ArcActivations* act) {
+// act->head_bias and act->scores from its arc projections, the products of
+// every dependent with every head (the root last) as one matrix product.
+void ScoresFromArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
+                    ArcActivations* act) {
   const size_t n = act->n, a = scorer.shape.arc;
+  const size_t columns = (n + 1 + 15) / 16 * 16;
+  // The heads as columns, the root after the words, zeros past it.
+  act->heads_by_column.assign(a * columns, 0.0f);
+  for (size_t w = 0; w < n; ++w) {
+    for (size_t i = 0; i < a; ++i) act->heads_by_column[i * columns + w] = act->arc_head[w * a + i];
+  }
+  for (size_t i = 0; i < a; ++i) act->heads_by_column[i * columns + n] = scorer.root_arc[i];
+  act->products.assign(n * columns, 0.0f);
+  if (n > 0) {
+    kernels.gemm(n, a, columns, act->arc_dep_u.data(), a, act->heads_by_column.data(), columns,
+                 nullptr, act->products.data(), columns);
+  }
   act->head_bias.assign(n + 1, 0.0f);
   for (size_t w = 0; w < n; ++w) {
     act->head_bias[w] = Dot(scorer.v_arc.data(), act->arc_head.data() + w * a, a);
@@ -91,15 +85,14 @@ void ScoresFromArcs(const ArcScorer& scorer, ArcActivations* act) {
   act->head_bias[n] = Dot(scorer.v_arc.data(), scorer.root_arc.data(), a);
   act->scores.assign(n * (n + 1), 0.0f);
   for (size_t d = 0; d < n; ++d) {
-    const float* left = act->arc_dep_u.data() + d * a;
+    const float* products = act->products.data() + d * columns;
     float* row = act->scores.data() + d * (n + 1);
     for (size_t w = 0; w < n; ++w) {
       row[w] = w == d ? -std::numeric_limits<float>::infinity()
-                      : Dot(left, act->arc_head.data() + w * a, a) + act->head_bias[w] +
+                      : products[w] + act->head_bias[w] +
                             scorer.distance[DistanceBucket(static_cast<int>(w), static_cast<int>(d))];
     }
-    row[n] = Dot(left, scorer.root_arc.data(), a) + act->head_bias[n] +
-             scorer.distance[kDistanceBuckets - 1];
+    row[n] = products[n] + act->head_bias[n] + scorer.distance[kDistanceBuckets - 1];
   }
 }
 
@@ -127,8 +120,6 @@ bool ArcScorerShape::Valid() const {
   return width(arc) && width(rel) && labels > 0 && labels <= kMaxLabels;
 }
 
-float GruSigmoid(float x) { return 1.0f / (1.0f + std::exp(-x)); }
-float GruTanh(float x) { return std::tanh(x); }
 
 const float* BaseRows(const ArcScorer& scorer, const ArcActivations& act) {
   if (!act.base.empty()) return act.base.data();
@@ -342,10 +333,10 @@ void ScoreArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
         const float* p = act->gru_inputs.data() + t * 6 * g + dir * 3 * g;
         float* kept = act->gru_gates.data() + t * 6 * g + dir * 3 * g;
         kernels.gemm(1, g, 2 * g, state.data(), g, w, 2 * g, nullptr, gates.data(), 2 * g);
-        GruGates(g, p, gates.data(), state.data(), kept, reset.data());
+        kernels.gru_gates(g, p, gates.data(), state.data(), kept, reset.data());
         kernels.gemm(1, g, g, reset.data(), g, w + 2 * g * g, g, nullptr, candidate.data(), g);
-        GruState(g, p, candidate.data(), kept, state.data(),
-                 act->gru_states.data() + t * 2 * g + dir * g);
+        kernels.gru_update(g, p, candidate.data(), kept, state.data(),
+                           act->gru_states.data() + t * 2 * g + dir * g);
       }
     }
     if (dropout.base != nullptr) {
@@ -372,7 +363,7 @@ void ScoreArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
     kernels.gemm(n, a, a, act->arc_dep.data(), a, scorer.u_arc.data(), a, nullptr,
                  act->arc_dep_u.data(), a);
   }
-  ScoresFromArcs(scorer, act);
+  ScoresFromArcs(scorer, kernels, act);
 }
 
 void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernels,
@@ -427,17 +418,17 @@ void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernel
         };
         kernels.gemm(active, g, 2 * g, state, g, w, 2 * g, nullptr, scratch->gates.data(), 2 * g);
         for (size_t k = 0; k < active; ++k) {
-          GruGates(g, scratch->gru_inputs.data() + row_of(k) * 6 * g + dir * 3 * g,
-                   scratch->gates.data() + k * 2 * g, state + k * g, scratch->kept.data() + k * 3 * g,
-                   scratch->reset.data() + k * g);
+          kernels.gru_gates(g, scratch->gru_inputs.data() + row_of(k) * 6 * g + dir * 3 * g,
+                            scratch->gates.data() + k * 2 * g, state + k * g,
+                            scratch->kept.data() + k * 3 * g, scratch->reset.data() + k * g);
         }
         kernels.gemm(active, g, g, scratch->reset.data(), g, w + 2 * g * g, g, nullptr,
                      scratch->candidate.data(), g);
         for (size_t k = 0; k < active; ++k) {
           const size_t row = row_of(k);
-          GruState(g, scratch->gru_inputs.data() + row * 6 * g + dir * 3 * g,
-                   scratch->candidate.data() + k * g, scratch->kept.data() + k * 3 * g,
-                   state + k * g, scratch->gru_states.data() + row * 2 * g + dir * g);
+          kernels.gru_update(g, scratch->gru_inputs.data() + row * 6 * g + dir * 3 * g,
+                             scratch->candidate.data() + k * g, scratch->kept.data() + k * 3 * g,
+                             state + k * g, scratch->gru_states.data() + row * 2 * g + dir * g);
         }
       }
     }
@@ -471,7 +462,7 @@ void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernel
     slice(scratch->rel_dep, r, i, &act->rel_dep);
     slice(scratch->rel_head, r, i, &act->rel_head);
     slice(scratch->arc_dep_u, a, i, &act->arc_dep_u);
-    ScoresFromArcs(scorer, act);
+    ScoresFromArcs(scorer, kernels, act);
   }
 }
 

@@ -120,6 +120,8 @@ struct ArcActivations {
   std::vector<float> rel_dep, rel_head;  // n × rel
   std::vector<float> arc_dep_u;  // n × arc: arc_dep · u_arc
   std::vector<float> head_bias;  // n + 1: v_arc · each head, the root last
+  std::vector<float> heads_by_column;  // arc × columns: arc_head transposed, the root last
+  std::vector<float> products;   // n × columns: arc_dep_u times those
   std::vector<float> scores;     // n × (n + 1): [dependent][head], the root last
 };
 
@@ -134,10 +136,6 @@ struct ScorerDropout {
 const float* Representation(const ArcScorer& scorer, const ArcActivations& act);
 // The rows the shared layer reads (n × BaseWidth()).
 const float* BaseRows(const ArcScorer& scorer, const ArcActivations& act);
-
-// The GRU's gate functions, as training and parsing both compute them.
-float GruSigmoid(float x);
-float GruTanh(float x);
 
 // Fills act->input and act->rows for the sentence: states (and
 // first_states when the shape reads the first layer) hold

@@ -104,10 +104,10 @@ void LearnedParser::ParseMany(const std::vector<const std::vector<TaggedWord>*>&
   if (many_inputs_.size() < count) {
     many_inputs_.resize(count);
     many_tags_.resize(count);
-    many_activations_.resize(count);
   }
-  std::vector<ArcActivations*> graph;
-  std::vector<size_t> graph_sentence;
+  // The graph parser's sentences and the network rows each reads.
+  std::vector<size_t> graph;
+  std::vector<NetworkRows> graph_rows;
   for (size_t i = 0; i < count; ++i) {
     std::vector<Dependency>& parse = (*parses)[i];
     parse.clear();
@@ -118,16 +118,33 @@ void LearnedParser::ParseMany(const std::vector<const std::vector<TaggedWord>*>&
       transitions_.Parse(many_inputs_[i], &parse);
       continue;
     }
-    ScorerInput(*model_.scorer(), many_inputs_[i], mine.states, mine.first_states,
-                &many_activations_[i]);
-    graph.push_back(&many_activations_[i]);
-    graph_sentence.push_back(i);
+    graph.push_back(i);
+    graph_rows.push_back(mine);
   }
-  if (graph.empty()) return;
-  ScoreArcsTogether(*model_.scorer(), network::FastKernels(), graph, &batch_scratch_);
-  for (size_t k = 0; k < graph.size(); ++k) {
-    const size_t i = graph_sentence[k];
-    FinishGraph(many_inputs_[i], graph[k], &(*parses)[i]);
+  // Scored in groups of about kTogetherWords words: enough rows for the
+  // products to run at full speed, few enough that the group's activations
+  // stay a few megabytes.
+  const ArcScorer& scorer = *model_.scorer();
+  std::vector<ArcActivations*> group;
+  for (size_t first = 0; first < graph.size();) {
+    size_t end = first, words = 0;
+    while (end < graph.size() && (end == first || words < kTogetherWords)) {
+      words += many_inputs_[graph[end]].tokens.size();
+      ++end;
+    }
+    if (many_activations_.size() < end - first) many_activations_.resize(end - first);
+    group.clear();
+    for (size_t k = first; k < end; ++k) {
+      ArcActivations* act = &many_activations_[k - first];
+      ScorerInput(scorer, many_inputs_[graph[k]], graph_rows[k].states, graph_rows[k].first_states,
+                  act);
+      group.push_back(act);
+    }
+    ScoreArcsTogether(scorer, network::FastKernels(), group, &batch_scratch_);
+    for (size_t k = first; k < end; ++k) {
+      FinishGraph(many_inputs_[graph[k]], group[k - first], &(*parses)[graph[k]]);
+    }
+    first = end;
   }
 }
 

@@ -49,6 +49,8 @@ class LearnedParser {
   static constexpr size_t kNetworkMaxChars = 4096;
   // The graph parser's cubic decoding is kept to sentences this long.
   static constexpr int kGraphMaxWords = 256;
+  // ParseMany scores about this many words together.
+  static constexpr size_t kTogetherWords = 64;
 
   // One dependency per word of sentence into *parse: exactly one root
   // (head -1), every other head a word of the sentence, no cycle. Labels

@@ -84,7 +84,12 @@ def leaky(x):
 
 
 def sigmoid(x):
-    return 1.0 / (1.0 + np.exp(-x))
+    """The lexical network's cell function: its input clipped to [-40, 13]."""
+    return 1.0 / (1.0 + np.exp(-np.clip(x, -40.0, 13.0)))
+
+
+def tanh(x):
+    return 2.0 / (1.0 + np.exp(np.minimum(-2.0 * x, 40.0))) - 1.0
 
 
 def bucket(head, dep):
@@ -129,8 +134,8 @@ def gru(m, x):
             pt = p[t, 3 * g * direction:3 * g * (direction + 1)]
             gates = sigmoid(pt[:2 * g] + state @ zr)
             z, reset = gates[:g], gates[g:]
-            c = np.tanh(pt[2 * g:] + (reset * state) @ uc)
-            state = state + z * (c - state)
+            c = tanh(pt[2 * g:] + (reset * state) @ uc)
+            state = state - z * state + z * c
             out[t, g * direction:g * (direction + 1)] = state
     return out
 

@@ -1,6 +1,6 @@
 // The shipped model: it loads, keeps the treebanks' label subtypes, and
 // parses known sentences as it did when it was trained (two the old rule
-// parser got wrong, three of our own, its errors included: 他 as det), so
+// parser got wrong, three of our own, its errors included: 走 as conj), so
 // that a damaged model or features changed without a new template version
 // show.
 #include <gtest/gtest.h>
@@ -84,15 +84,15 @@ TEST_F(ShippedModel, ParsesKnownSentences) {
   } kCases[] = {
       {"a copula is not the root (treebank sentence)", "大石桥乡，是下辖的一个乡镇级行政单位。",
        "大石桥->1:compound 乡->9:nsubj ，->1:punct 是->9:cop 下辖->9:acl:relcl 的->4:mark:rel "
-       "一个->7:nummod 乡镇级->9:nmod 行政->9:nmod 单位->-1:root 。->9:punct"},
+       "一个->9:nummod 乡镇级->9:nmod 行政->9:nmod 单位->-1:root 。->9:punct"},
       {"the verb is the root, the noun its subject (treebank sentence)",
        "然而，这样的处理也衍生了一些问题。",
-       "然而->6:mark ，->0:punct 这样->4:nmod 的->2:case 处理->6:nsubj 也->6:mark 衍生->-1:root "
+       "然而->6:advmod ，->0:punct 这样->4:nmod 的->2:case 处理->6:nsubj 也->6:mark 衍生->-1:root "
        "了->6:aux 一些->9:amod 问题->6:obj 。->6:punct"},
       {"a copula is not the root", "他的父亲是一位医生。",
-       "他->2:det 的->0:case 父亲->5:nsubj 是->5:cop 一位->5:nummod 医生->-1:root 。->5:punct"},
+       "他->2:nmod 的->0:case 父亲->5:nsubj 是->5:cop 一位->5:nummod 医生->-1:root 。->5:punct"},
       {"a passive", "这本书被他借走了。",
-       "这->1:det 本书->4:nsubj:pass 被->3:case 他->4:obl:agent 借->-1:root 走->4:compound "
+       "这->1:det 本书->4:nsubj:pass 被->3:case 他->4:obl:agent 借->-1:root 走->4:conj "
        "了->4:discourse:sp 。->4:punct"},
       {"a relative clause and a time", "昨天我们参观了新建的博物馆。",
        "昨天->2:nmod:tmod 我们->2:nsubj 参观->-1:root 了->2:aux 新建->6:acl:relcl 的->4:mark:rel "
