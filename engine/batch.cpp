@@ -85,7 +85,7 @@ Status RunBatch(const char* input_path, const char* output_path, const char* mod
       return status;
     }
   }
-  status = SaveXml(document, output_path);
+  status = SaveXml(document, output_path, nullptr, resources.workers());
   if (status != Status::kOk) {
     *message = QuoteForMessage(output_path) + ": cannot write the document";
   }

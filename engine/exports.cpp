@@ -239,7 +239,7 @@ int SaveDOM(const char* path) {
   const InterfaceLock lock(InterfaceMutex());
   return Guard([&] {
     if (path == nullptr) return Status::kBadArgument;
-    return quorl::SaveXml(Current(), path);
+    return quorl::SaveXml(Current(), path, nullptr, InterfaceResources().workers());
   });
 }
 

@@ -53,19 +53,23 @@
 
 namespace quorl {
 
+class WorkerPool;
+
 inline constexpr int kXmlFormatVersion = 1;
 inline constexpr char kXmlRootName[] = "quorl-document";
 
-// The saved form of the document, as bytes.
-std::string SerializeXml(const Document& document);
+// The saved form of the document, as bytes. With workers, its paragraphs
+// are printed on them, a piece each, and come out with the same bytes.
+std::string SerializeXml(const Document& document, const WorkerPool* workers = nullptr);
 
 // Writes the saved form to an open file; false when a write fails.
-bool WriteXml(const Document& document, std::FILE* file);
+bool WriteXml(const Document& document, std::FILE* file, const WorkerPool* workers = nullptr);
 
 // Saves with WriteFileAtomically (file_io.h), so a failed save leaves the
 // old file as it was: kIoError when it cannot write, or when the target is
 // neither a regular file nor a link to one; *why then says so in one line.
-Status SaveXml(const Document& document, const char* path, std::string* why = nullptr);
+Status SaveXml(const Document& document, const char* path, std::string* why = nullptr,
+               const WorkerPool* workers = nullptr);
 
 // Replaces *out with the document saved in bytes (consumed), or with an
 // empty document and kBadXml; *why then says what was wrong, in one line.

@@ -6,8 +6,11 @@
 #include <charconv>
 #include <pugixml.hpp>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/file_io.h"
+#include "engine/core/worker_pool.h"
 
 namespace quorl {
 
@@ -170,7 +173,61 @@ std::string Attribute(const char* name, uint64_t value) {
   return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
 }
 
-void Write(const Document& document, pugi::xml_writer& unbuffered) {
+void PrintParagraph(const Document& document, int p, Printer& printer) {
+  const ParagraphRecord& paragraph = document.paragraph_record(p);
+  printer.Raw("<p" + Attribute("sentences", paragraph.sentence_count) + ">");
+  printer.Text("t", document.ParagraphView(p));
+  printer.Raw("\n");
+  for (uint32_t i = 0; i < paragraph.sentence_count; ++i) {
+    const int s = static_cast<int>(paragraph.first_sentence + i);
+    const SentenceRecord& sentence = document.sentence_record(s);
+    printer.Raw("<s" + Attribute("words", sentence.word_count) + ">");
+    printer.Text("t", document.SentenceView(s));
+    printer.Raw("\n");
+    for (uint32_t j = 0; j < sentence.word_count; ++j) {
+      printer.Word(static_cast<int>(sentence.first_word + j));
+    }
+    printer.Raw("</s>\n");
+  }
+  printer.Raw("</p>\n");
+}
+
+// Paragraphs printed on the pool: cut into pieces of about kPieceBytes of
+// text, a round of pieces printed at once, each into its own buffer, and
+// the buffers written in order, so the bytes are those of one thread.
+constexpr size_t kPieceBytes = size_t{256} << 10;
+constexpr size_t kPiecesPerThread = 2;
+
+void PrintParagraphs(const Document& document, const WorkerPool& workers, pugi::xml_writer& out) {
+  std::vector<std::pair<int, int>> pieces;  // [first, end) paragraphs
+  size_t bytes = 0;
+  int first = 0;
+  for (int p = 0; p < document.paragraph_count(); ++p) {
+    bytes += document.ParagraphView(p).size();
+    if (bytes >= kPieceBytes) {
+      pieces.emplace_back(first, p + 1);
+      first = p + 1;
+      bytes = 0;
+    }
+  }
+  if (first < document.paragraph_count()) pieces.emplace_back(first, document.paragraph_count());
+  const size_t round = static_cast<size_t>(workers.threads()) * kPiecesPerThread;
+  std::vector<std::string> printed;
+  for (size_t start = 0; start < pieces.size(); start += round) {
+    const size_t count = std::min(round, pieces.size() - start);
+    printed.assign(count, std::string());
+    workers.Run(count, [&](size_t i) {
+      StringWriter writer(&printed[i]);
+      Printer printer(writer, document);
+      for (int p = pieces[start + i].first; p < pieces[start + i].second; ++p) {
+        PrintParagraph(document, p, printer);
+      }
+    });
+    for (const std::string& text : printed) out.write(text.data(), text.size());
+  }
+}
+
+void Write(const Document& document, pugi::xml_writer& unbuffered, const WorkerPool* workers) {
   BufferedWriter out(unbuffered);
   Printer printer(out, document);
   const StringPool& pool = document.pool();
@@ -185,47 +242,35 @@ void Write(const Document& document, pugi::xml_writer& unbuffered) {
     printer.Raw("\n");
   }
   printer.Raw("</strings>\n");
-  for (int p = 0; p < document.paragraph_count(); ++p) {
-    const ParagraphRecord& paragraph = document.paragraph_record(p);
-    printer.Raw("<p" + Attribute("sentences", paragraph.sentence_count) + ">");
-    printer.Text("t", document.ParagraphView(p));
-    printer.Raw("\n");
-    for (uint32_t i = 0; i < paragraph.sentence_count; ++i) {
-      const int s = static_cast<int>(paragraph.first_sentence + i);
-      const SentenceRecord& sentence = document.sentence_record(s);
-      printer.Raw("<s" + Attribute("words", sentence.word_count) + ">");
-      printer.Text("t", document.SentenceView(s));
-      printer.Raw("\n");
-      for (uint32_t j = 0; j < sentence.word_count; ++j) {
-        printer.Word(static_cast<int>(sentence.first_word + j));
-      }
-      printer.Raw("</s>\n");
-    }
-    printer.Raw("</p>\n");
+  if (workers != nullptr && workers->threads() > 1 && document.paragraph_count() > 1) {
+    PrintParagraphs(document, *workers, out);
+  } else {
+    for (int p = 0; p < document.paragraph_count(); ++p) PrintParagraph(document, p, printer);
   }
   printer.Raw(std::string("</") + kXmlRootName + ">");
 }
 }  // namespace
 
-std::string SerializeXml(const Document& document) {
+std::string SerializeXml(const Document& document, const WorkerPool* workers) {
   std::string out;
   StringWriter writer(&out);
-  Write(document, writer);
+  Write(document, writer, workers);
   return out;
 }
 
-bool WriteXml(const Document& document, std::FILE* file) {
+bool WriteXml(const Document& document, std::FILE* file, const WorkerPool* workers) {
   pugi::xml_writer_file writer(file);
-  Write(document, writer);
+  Write(document, writer, workers);
   return !std::ferror(file);
 }
 
-Status SaveXml(const Document& document, const char* path, std::string* why) {
+Status SaveXml(const Document& document, const char* path, std::string* why,
+               const WorkerPool* workers) {
   return WriteFileAtomically(
       path,
       [&](std::FILE* file) {
         std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
-        return WriteXml(document, file);
+        return WriteXml(document, file, workers);
       },
       why);
 }

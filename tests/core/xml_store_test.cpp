@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/byte_source.h"
+#include "engine/core/worker_pool.h"
 #include "engine/core/xml_load.h"
 #include "engine/core/xml_reader.h"
 #include "engine/core/xml_windows.h"
@@ -145,6 +146,29 @@ TEST_F(XmlStoreTest, RandomBytesRoundTrip) {
       texts.push_back(text);
     }
     ExpectRoundTrip(EverySlot(encoding, texts), "random.xml");
+  }
+}
+
+// Printed on many threads, a piece of paragraphs each, a document saves
+// to the same bytes as on one: several rounds of pieces, hostile texts in
+// every slot, both encodings.
+TEST_F(XmlStoreTest, SavedOnManyThreadsGivesTheSameBytes) {
+  for (Encoding encoding : {Encoding::kGbk, Encoding::kUtf8}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    std::vector<std::string> texts;
+    while (texts.size() < 40 * HostileTexts().size()) {
+      for (const std::string& text : HostileTexts()) texts.push_back(text);
+    }
+    const Document document = EverySlot(encoding, texts);
+    const std::string one = SerializeXml(document);
+    ASSERT_GT(one.size(), size_t{8} << 20);
+    for (int threads : {2, 5}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const WorkerPool workers(threads);
+      EXPECT_TRUE(SerializeXml(document, &workers) == one);
+      ASSERT_EQ(SaveXml(document, "many.xml", nullptr, &workers), Status::kOk);
+      EXPECT_TRUE(ReadFile("many.xml") == one);
+    }
   }
 }
 

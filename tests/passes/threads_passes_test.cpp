@@ -26,7 +26,8 @@ const testing::GeneratedText& LongText() {
   return text;
 }
 
-// Every pass, in module-list order, then the dump and the saved bytes.
+// Every pass, in module-list order, then the dump and the saved bytes (the
+// paragraphs printed on the same threads).
 std::string AnalyseWith(Resources::Sources sources, int threads, const std::string& text) {
   sources.threads = threads;
   const Resources resources(sources);
@@ -37,7 +38,7 @@ std::string AnalyseWith(Resources::Sources sources, int threads, const std::stri
     EXPECT_EQ(RunPass(pass, document, resources), Status::kOk) << PassName(pass);
   }
   EXPECT_EQ(resources.workers()->threads(), threads);
-  return testing::Dump(document) + SerializeXml(document);
+  return testing::Dump(document) + SerializeXml(document, resources.workers());
 }
 
 void ExpectSameForEveryThreadCount(const Resources::Sources& sources, const std::string& text) {
