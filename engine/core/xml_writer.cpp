@@ -194,9 +194,11 @@ void PrintParagraph(const Document& document, int p, Printer& printer) {
 
 // Paragraphs printed on the pool: cut into pieces of about kPieceBytes of
 // text, a round of pieces printed at once, each into its own buffer, and
-// the buffers written in order, so the bytes are those of one thread.
-constexpr size_t kPieceBytes = size_t{256} << 10;
-constexpr size_t kPiecesPerThread = 2;
+// the buffers written in order, so the bytes are those of one thread. Small
+// pieces, one a thread a round: a round's buffers are held at once (their
+// XML is several times their text), and larger ones saved no more time.
+constexpr size_t kPieceBytes = size_t{32} << 10;
+constexpr size_t kPiecesPerThread = 1;
 
 void PrintParagraphs(const Document& document, const WorkerPool& workers, pugi::xml_writer& out) {
   std::vector<std::pair<int, int>> pieces;  // [first, end) paragraphs
