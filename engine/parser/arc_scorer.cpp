@@ -382,6 +382,8 @@ void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernel
   }
   scratch->input.resize(total * in);
   for (size_t i = 0; i < count; ++i) {
+    // An empty sentence's input may be no buffer at all, which memcpy may not be given.
+    if (acts[i]->n == 0) continue;
     std::memcpy(scratch->input.data() + offsets[i] * in, acts[i]->input.data(),
                 acts[i]->n * in * sizeof(float));
   }
