@@ -96,6 +96,57 @@ void ScoresFromArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
   }
 }
 
+// The two GRUs over sentences laid end to end, sentence k in rows
+// [offsets[k], offsets[k + 1]), from
+// their input projections (rows × 6g) to each row's kept gates (update,
+// reset, candidate: rows × 6g, forward then reverse) and states (rows ×
+// 2g). The sentences step side by side, longest first, so that those still
+// running are the first rows of each step's products; one sentence alone
+// takes the same steps, and the kernels give a row the same bits whatever
+// rows surround it.
+void RunGrus(const ArcScorer& scorer, const network::KernelSet& kernels,
+             const std::vector<size_t>& offsets, const float* inputs, float* kept, float* states,
+             ArcBatchScratch* scratch) {
+  const size_t g = scorer.shape.gru, count = offsets.size() - 1;
+  auto length = [&](size_t k) { return offsets[k + 1] - offsets[k]; };
+  std::vector<size_t>& order = scratch->order;
+  order.resize(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return length(x) > length(y); });
+  const size_t longest = count == 0 ? 0 : length(order[0]);
+  scratch->state.resize(count * g);
+  scratch->gates.resize(count * 2 * g);
+  scratch->reset.resize(count * g);
+  scratch->candidate.resize(count * g);
+  float* state = scratch->state.data();
+  for (int dir = 0; dir < 2; ++dir) {
+    const float* w = dir == 0 ? scorer.gru_forward.data() : scorer.gru_reverse.data();
+    std::fill(scratch->state.begin(), scratch->state.end(), 0.0f);
+    size_t active = count;
+    for (size_t step = 0; step < longest; ++step) {
+      while (active > 0 && length(order[active - 1]) <= step) --active;
+      // Row k of the step: sentence order[k], at its position for this direction.
+      auto row_of = [&](size_t k) {
+        return offsets[order[k]] + (dir == 0 ? step : length(order[k]) - 1 - step);
+      };
+      kernels.gemm(active, g, 2 * g, state, g, w, 2 * g, nullptr, scratch->gates.data(), 2 * g);
+      for (size_t k = 0; k < active; ++k) {
+        const size_t at = row_of(k) * 6 * g + dir * 3 * g;
+        kernels.gru_gates(g, inputs + at, scratch->gates.data() + k * 2 * g, state + k * g,
+                          kept + at, scratch->reset.data() + k * g);
+      }
+      kernels.gemm(active, g, g, scratch->reset.data(), g, w + 2 * g * g, g, nullptr,
+                   scratch->candidate.data(), g);
+      for (size_t k = 0; k < active; ++k) {
+        const size_t row = row_of(k), at = row * 6 * g + dir * 3 * g;
+        kernels.gru_update(g, inputs + at, scratch->candidate.data() + k * g, kept + at,
+                           state + k * g, states + row * 2 * g + dir * g);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 size_t ArcScorerShape::DenseWidth() const {
@@ -324,21 +375,9 @@ void ScoreArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
       kernels.gemm(n, in, 6 * g, act->input.data(), in, scorer.w_gru.data(), 6 * g,
                    scorer.b_gru.data(), act->gru_inputs.data(), 6 * g);
     }
-    std::vector<float> state(g), gates(2 * g), reset(g), candidate(g);
-    for (int dir = 0; dir < 2; ++dir) {
-      const float* w = dir == 0 ? scorer.gru_forward.data() : scorer.gru_reverse.data();
-      std::fill(state.begin(), state.end(), 0.0f);
-      for (size_t step = 0; step < n; ++step) {
-        const size_t t = dir == 0 ? step : n - 1 - step;
-        const float* p = act->gru_inputs.data() + t * 6 * g + dir * 3 * g;
-        float* kept = act->gru_gates.data() + t * 6 * g + dir * 3 * g;
-        kernels.gemm(1, g, 2 * g, state.data(), g, w, 2 * g, nullptr, gates.data(), 2 * g);
-        kernels.gru_gates(g, p, gates.data(), state.data(), kept, reset.data());
-        kernels.gemm(1, g, g, reset.data(), g, w + 2 * g * g, g, nullptr, candidate.data(), g);
-        kernels.gru_update(g, p, candidate.data(), kept, state.data(),
-                           act->gru_states.data() + t * 2 * g + dir * g);
-      }
-    }
+    ArcBatchScratch scratch;
+    RunGrus(scorer, kernels, {0, n}, act->gru_inputs.data(), act->gru_gates.data(),
+            act->gru_states.data(), &scratch);
     if (dropout.base != nullptr) {
       act->base.resize(n * base_width);
       for (size_t i = 0; i < n * base_width; ++i) act->base[i] = act->gru_states[i] * dropout.base[i];
@@ -393,47 +432,9 @@ void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernel
     scratch->gru_states.resize(total * 2 * g);
     kernels.gemm(total, in, 6 * g, scratch->input.data(), in, scorer.w_gru.data(), 6 * g,
                  scorer.b_gru.data(), scratch->gru_inputs.data(), 6 * g);
-    // Longest sentence first, so that those still running at a step are
-    // the first rows of the state matrix.
-    std::vector<size_t>& order = scratch->order;
-    order.resize(count);
-    for (size_t i = 0; i < count; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return acts[x]->n > acts[y]->n; });
-    const size_t longest = acts[order[0]]->n;
-    scratch->state.resize(count * g);
-    scratch->gates.resize(count * 2 * g);
-    scratch->kept.resize(count * 3 * g);
-    scratch->reset.resize(count * g);
-    scratch->candidate.resize(count * g);
-    float* state = scratch->state.data();
-    for (int dir = 0; dir < 2; ++dir) {
-      const float* w = dir == 0 ? scorer.gru_forward.data() : scorer.gru_reverse.data();
-      std::fill(scratch->state.begin(), scratch->state.end(), 0.0f);
-      size_t active = count;
-      for (size_t step = 0; step < longest; ++step) {
-        while (active > 0 && acts[order[active - 1]]->n <= step) --active;
-        // Row k of the step: sentence order[k], at its position for this direction.
-        auto row_of = [&](size_t k) {
-          const size_t n = acts[order[k]]->n;
-          return offsets[order[k]] + (dir == 0 ? step : n - 1 - step);
-        };
-        kernels.gemm(active, g, 2 * g, state, g, w, 2 * g, nullptr, scratch->gates.data(), 2 * g);
-        for (size_t k = 0; k < active; ++k) {
-          kernels.gru_gates(g, scratch->gru_inputs.data() + row_of(k) * 6 * g + dir * 3 * g,
-                            scratch->gates.data() + k * 2 * g, state + k * g,
-                            scratch->kept.data() + k * 3 * g, scratch->reset.data() + k * g);
-        }
-        kernels.gemm(active, g, g, scratch->reset.data(), g, w + 2 * g * g, g, nullptr,
-                     scratch->candidate.data(), g);
-        for (size_t k = 0; k < active; ++k) {
-          const size_t row = row_of(k);
-          kernels.gru_update(g, scratch->gru_inputs.data() + row * 6 * g + dir * 3 * g,
-                             scratch->candidate.data() + k * g, scratch->kept.data() + k * 3 * g,
-                             state + k * g, scratch->gru_states.data() + row * 2 * g + dir * g);
-        }
-      }
-    }
+    scratch->gru_gates.resize(total * 6 * g);
+    RunGrus(scorer, kernels, offsets, scratch->gru_inputs.data(), scratch->gru_gates.data(),
+            scratch->gru_states.data(), scratch);
     base = scratch->gru_states.data();
   }
   const float* rep = base;
@@ -459,7 +460,7 @@ void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernel
     act->gru_states.clear();
     act->base.clear();
     act->hidden.clear();
-    slice(scratch->arc_dep, a, i, &act->arc_dep);
+    act->arc_dep.clear();
     slice(scratch->arc_head, a, i, &act->arc_head);
     slice(scratch->rel_dep, r, i, &act->rel_dep);
     slice(scratch->rel_head, r, i, &act->rel_head);

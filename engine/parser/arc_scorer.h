@@ -151,18 +151,18 @@ void ScoreArcs(const ArcScorer& scorer, const network::KernelSet& kernels,
 // Working memory of ScoreArcsTogether, reused from call to call.
 struct ArcBatchScratch {
   std::vector<size_t> offsets, order;
-  std::vector<float> input, gru_inputs, gru_states, hidden;
-  std::vector<float> state, gates, kept, reset, candidate;
+  std::vector<float> input, gru_inputs, gru_gates, gru_states, hidden;
+  std::vector<float> state, gates, reset, candidate;
   std::vector<float> arc_dep, arc_head, rel_dep, rel_head, arc_dep_u;
 };
 
 // ScoreArcs without dropout over several sentences at once (each act's
 // input filled by ScorerInput): every product is taken over the rows of all
 // of them and the GRUs step through them side by side, so the cost of a
-// product is shared, yet each sentence's scores, arc and label projections
-// come out with the bits ScoreArcs gives it alone (the kernels compute a
-// row alike whatever rows surround it). What training alone reads of an
-// act (its GRU and shared-layer rows) is left empty.
+// product is shared, yet each sentence's scores and label projections come
+// out with the bits ScoreArcs gives it alone (the kernels compute a row
+// alike whatever rows surround it). What training alone reads of an act
+// (its GRU and shared-layer rows, arc_dep) is left empty.
 void ScoreArcsTogether(const ArcScorer& scorer, const network::KernelSet& kernels,
                        const std::vector<ArcActivations*>& acts, ArcBatchScratch* scratch);
 
